@@ -1,0 +1,24 @@
+#pragma once
+// The surface's integer types are narrow; a value that does not fit is an overflow error
+// of the operation that meets it, never a silent wrap.
+
+#include <cstdint>
+
+#include "vela/com/error.h"
+
+namespace vela::comlib {
+
+inline int16_t to_short(int64_t value) {
+    if (value < INT16_MIN || value > INT16_MAX) com::raise_overflow();
+    return int16_t(value);
+}
+
+inline uint8_t to_byte(int64_t value) {
+    if (value < 0 || value > UINT8_MAX) com::raise_overflow();
+    return uint8_t(value);
+}
+
+// A register address: base plus offset, as a 16-bit sum.
+inline int16_t register_address(int16_t base, int offset) { return to_short(int64_t(base) + offset); }
+
+}  // namespace vela::comlib

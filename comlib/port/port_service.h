@@ -1,0 +1,52 @@
+#pragma once
+// The binding to the port I/O service. The service file is loaded by name at the first call
+// and each entry is bound at its first use; a missing file, a missing entry or a failing call
+// becomes a com::Error of the calling operation.
+
+#include <cstdint>
+#include <string>
+
+#include "vela/parport2k.h"
+
+namespace vela::comlib {
+
+class PortService {
+public:
+    explicit PortService(std::string file_name = "libparport2k.so");
+    ~PortService();
+    PortService(const PortService&) = delete;
+    PortService& operator=(const PortService&) = delete;
+
+    uint8_t GetParallelPortCount();  // a count above 255 is an overflow
+    // True when the service filled the record.
+    bool GetParallelPortInfo(int32_t port, ParallelPortInfo& info);
+    int16_t ClaimParallelPort(int32_t port, int32_t mode);
+    void ReleaseParallelPort(int32_t port);
+    uint8_t InByte(int16_t address);
+    void OutByte(int16_t address, uint8_t value);
+
+private:
+    template <class Fn>
+    Fn bound(Fn& slot, const char* entry);
+    void* symbol(const char* entry);
+    [[noreturn]] void failed(const char* entry);
+
+    std::string file_name_;
+    void* handle_ = nullptr;
+    struct Entries {
+        decltype(&::GetParallelPortCount) count = nullptr;
+        decltype(&::GetParallelPortInfo) info = nullptr;
+        decltype(&::ClaimParallelPort) claim = nullptr;
+        decltype(&::ReleaseParallelPort) release = nullptr;
+        decltype(&::InByte) in_byte = nullptr;
+        decltype(&::OutByte) out_byte = nullptr;
+        decltype(&::Parport2kLastError) last_error = nullptr;
+    } entries_;
+};
+
+// The process's binding, shared by every object of the library.
+PortService& port_service();
+// Binds the process to another service file from now on (benchmarks, tests).
+void rebind_port_service(const std::string& file_name);
+
+}  // namespace vela::comlib

@@ -1,0 +1,111 @@
+#include "port/port_state.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+#include "port/checked.h"
+#include "port/port_service.h"
+
+namespace vela::comlib {
+
+PortState& port_state() {
+    static PortState state;
+    return state;
+}
+
+bool ClaimPort() {
+    PortState& s = port_state();
+    if (s.PortCount == 0) {
+        s.PortClaimed = false;
+        return false;
+    }
+    if (s.ClaimNotNeeded) {
+        s.PortClaimed = true;
+        return true;
+    }
+    const int16_t answer = ClaimPortNumber(uint8_t(s.PortAddressIndex + 1));
+    s.PortClaimed = true;  // marked even when refused, so the next claim releases first
+    return answer != 0;
+}
+
+void ReleasePort() {
+    PortState& s = port_state();
+    if (s.PortClaimed && !s.ClaimNotNeeded) {
+        try {
+            port_service().ReleaseParallelPort(s.PortAddressIndex + 1);
+        } catch (const std::exception&) {
+            // a release the service cannot take changes nothing for the caller
+        }
+    }
+    s.PortClaimed = false;
+}
+
+int16_t ClaimPortNumber(uint8_t port_number) {
+    if (port_state().PortClaimed) ReleasePort();
+    try {
+        return port_service().ClaimParallelPort(port_number, -1);
+    } catch (const std::exception&) {
+        return 0;  // a claim that fails counts as refused
+    }
+}
+
+void SelectPortByAddress(int16_t address) {
+    PortState& s = port_state();
+    if (s.PortCount == 0) {
+        s.PortClaimed = false;
+        return;
+    }
+    for (int port = 1; port <= s.PortCount; ++port) {
+        ParallelPortInfo info{12, 0, 0};
+        if (port_service().GetParallelPortInfo(port, info) && to_short(info.base_address) == address) {
+            s.PortAddressIndex = uint8_t(port - 1);
+            s.PortAddress = address;
+            return;
+        }
+    }
+}
+
+std::string OsBuildNumberText() {
+    PortState& s = port_state();
+    s.OsVersion.dwOSVersionInfoSize = sizeof(OSVERSIONINFOA);
+    GetVersionExA(&s.OsVersion);
+    const uint32_t build = s.OsVersion.dwBuildNumber;
+    switch (s.OsVersion.dwPlatformId) {
+        case kernel::kPlatformWin9x: s.OsBuildText = std::to_string(build & 4095); break;
+        case kernel::kPlatformWinNT: s.OsBuildText = std::to_string(build); break;
+        case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10:
+            s.OsBuildText = "Unrecognised Build Number (" + std::to_string(build) + ")";
+            break;
+        default: break;  // an unknown platform leaves the last text in place
+    }
+    return s.OsBuildText;
+}
+
+void take_port_inventory() {
+    PortState& s = port_state();
+    s.ClaimNotNeeded = build_needs_no_claim(OsBuildNumberText());
+    s.PortCount = port_service().GetParallelPortCount();
+    if (s.PortCount == 0) return;
+    auto base_of = [](int port, int16_t& base) {
+        ParallelPortInfo info{12, 0, 0};
+        if (port_service().GetParallelPortInfo(port, info)) base = to_short(info.base_address);
+    };
+    base_of(1, s.PortAddress);
+    s.PortAddresses.assign(s.PortCount, 0);
+    for (int port = 1; port <= s.PortCount; ++port) base_of(port, s.PortAddresses[std::size_t(port - 1)]);
+}
+
+bool build_needs_no_claim(std::string_view build_text) {
+    int64_t build = 0;
+    if (!build_text.empty()) {
+        auto [end, error] = std::from_chars(build_text.data(), build_text.data() + build_text.size(), build);
+        if (error == std::errc::result_out_of_range) com::raise_overflow();
+        if (error != std::errc() || end != build_text.data() + build_text.size()) com::raise_type_mismatch();
+    }
+    static constexpr std::array kBuildsWithoutClaim{950, 1111, 1998, 2222, 3000};
+    const int16_t number = to_short(build);
+    return std::find(kBuildsWithoutClaim.begin(), kBuildsWithoutClaim.end(), number) != kBuildsWithoutClaim.end();
+}
+
+}  // namespace vela::comlib

@@ -1,0 +1,58 @@
+#pragma once
+// The bus on the parallel port's data register: SCL on bit 0, SDA on bit 1, SDA read back on
+// status bit 4. The wiring is data: four line codes per polarity, and every bus condition a
+// fixed sequence of code writes and waits.
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace vela::comlib {
+
+enum class Line : uint8_t { both_high, data_low, both_low, clock_low };
+
+// The data-register pattern for each combination of line levels.
+struct LineCodes {
+    std::array<uint8_t, 4> code;  // indexed by Line
+    constexpr uint8_t operator[](Line line) const { return code[uint8_t(line)]; }
+    constexpr bool operator==(const LineCodes&) const = default;
+};
+
+inline constexpr LineCodes kCodesNotInverted{{3, 1, 0, 2}};  // a set bit raises its line
+inline constexpr LineCodes kCodesInverted{{0, 2, 3, 1}};     // a set bit pulls its line low
+
+// The codes a DataInverted let selects: -1 the inverted set, 0 the other, anything else none.
+inline constexpr const LineCodes* codes_for_data_inverted(int16_t value) {
+    if (value == -1) return &kCodesInverted;
+    if (value == 0) return &kCodesNotInverted;
+    return nullptr;
+}
+
+inline constexpr uint8_t kSdaStatusBit = 0x10;
+
+// One step of a bus sequence: a code write, or one bit wait.
+enum class Step : uint8_t { both_high, data_low, both_low, clock_low, wait };
+using Sequence = std::span<const Step>;
+
+inline constexpr Line line_of(Step step) { return Line(uint8_t(step)); }
+
+namespace sequence {
+using enum Step;
+// Start: SDA falls while SCL is high, then SCL falls.
+inline constexpr Step kStart[] = {both_high, wait, data_low, wait, both_low};
+// Stop: SCL rises with SDA low, then SDA rises.
+inline constexpr Step kStop[] = {both_low, wait, data_low, wait, both_high};
+// SDA released while SCL is low, then SCL rises: idle without a stop.
+inline constexpr Step kPreStart[] = {both_low, wait, clock_low, wait, both_high};
+// Ninth clock after a byte the master sent: SDA released while SCL rises, then driven low.
+inline constexpr Step kAck[] = {wait, clock_low, both_high, wait, data_low, both_low};
+// Ninth clock with SDA released through the high phase, then SDA driven low.
+inline constexpr Step kNAck[] = {clock_low, both_high, wait, clock_low, both_low};
+// The engine's data bits; each ends with both lines low.
+inline constexpr Step kOneBit[] = {wait, clock_low, wait, both_high, wait, clock_low, wait, both_low};
+inline constexpr Step kZeroBit[] = {wait, both_low, data_low, wait, both_low, both_low};
+// Turning the bus around for a repeated start: SDA released, then SCL raised.
+inline constexpr Step kRelease[] = {clock_low, wait, both_high};
+}  // namespace sequence
+
+}  // namespace vela::comlib

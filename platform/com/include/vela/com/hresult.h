@@ -1,0 +1,49 @@
+#pragma once
+// Result codes: the COM ones, and the automation runtime's for the errors the library raises.
+
+#include <cstdint>
+
+using HRESULT = int32_t;
+
+inline constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
+inline constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+
+inline constexpr HRESULT S_OK = 0;
+inline constexpr HRESULT S_FALSE = 1;
+inline constexpr HRESULT E_NOTIMPL = HRESULT(0x80004001);
+inline constexpr HRESULT E_NOINTERFACE = HRESULT(0x80004002);
+inline constexpr HRESULT E_POINTER = HRESULT(0x80004003);
+inline constexpr HRESULT E_FAIL = HRESULT(0x80004005);
+inline constexpr HRESULT E_OUTOFMEMORY = HRESULT(0x8007000E);
+inline constexpr HRESULT E_INVALIDARG = HRESULT(0x80070057);
+
+inline constexpr HRESULT E_UNEXPECTED = HRESULT(0x8000FFFF);
+inline constexpr HRESULT CLASS_E_NOAGGREGATION = HRESULT(0x80040110);
+inline constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = HRESULT(0x80040111);
+inline constexpr HRESULT REGDB_E_READREGDB = HRESULT(0x80040150);
+inline constexpr HRESULT REGDB_E_WRITEREGDB = HRESULT(0x80040151);
+inline constexpr HRESULT REGDB_E_CLASSNOTREG = HRESULT(0x80040154);
+inline constexpr HRESULT SELFREG_E_TYPELIB = HRESULT(0x80040200);
+inline constexpr HRESULT SELFREG_E_CLASS = HRESULT(0x80040201);
+inline constexpr HRESULT CO_E_CLASSSTRING = HRESULT(0x800401F3);
+inline constexpr HRESULT CO_E_DLLNOTFOUND = HRESULT(0x800401F8);
+inline constexpr HRESULT CO_E_ERRORINDLL = HRESULT(0x800401F9);
+
+inline constexpr HRESULT DISP_E_UNKNOWNINTERFACE = HRESULT(0x80020001);
+inline constexpr HRESULT DISP_E_MEMBERNOTFOUND = HRESULT(0x80020003);
+inline constexpr HRESULT DISP_E_PARAMNOTFOUND = HRESULT(0x80020004);
+inline constexpr HRESULT DISP_E_TYPEMISMATCH = HRESULT(0x80020005);
+inline constexpr HRESULT DISP_E_UNKNOWNNAME = HRESULT(0x80020006);
+inline constexpr HRESULT DISP_E_NONAMEDARGS = HRESULT(0x80020007);
+inline constexpr HRESULT DISP_E_BADVARTYPE = HRESULT(0x80020008);
+inline constexpr HRESULT DISP_E_EXCEPTION = HRESULT(0x80020009);
+inline constexpr HRESULT DISP_E_OVERFLOW = HRESULT(0x8002000A);
+inline constexpr HRESULT DISP_E_BADPARAMCOUNT = HRESULT(0x8002000E);
+inline constexpr HRESULT DISP_E_PARAMNOTOPTIONAL = HRESULT(0x8002000F);
+
+// Automation runtime errors (facility 0x0A), as a client of the surface sees them.
+inline constexpr HRESULT CTL_E_OVERFLOW = HRESULT(0x800A0006);
+inline constexpr HRESULT CTL_E_TYPEMISMATCH = HRESULT(0x800A000D);
+inline constexpr HRESULT CTL_E_FILENOTFOUND = HRESULT(0x800A0035);
+inline constexpr HRESULT CTL_E_DEVICEIOERROR = HRESULT(0x800A0039);
+inline constexpr HRESULT CTL_E_DLLENTRYNOTFOUND = HRESULT(0x800A01C5);

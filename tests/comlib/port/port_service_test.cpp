@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "library_fixture.h"
+#include "port/port_service.h"
+#include "port/port_state.h"
+#include "vela/com/error.h"
+
+namespace {
+
+using namespace vela::comlib;
+using vela::test::LibraryOnVirtualMachine;
+
+class ServiceBinding : public LibraryOnVirtualMachine {
+protected:
+    void SetUp() override { start(); }
+
+    // The error of a call, or a failure when it succeeded.
+    template <class Call>
+    vela::com::Error error_of(Call call) {
+        try {
+            call();
+        } catch (const vela::com::Error& e) {
+            return e;
+        }
+        ADD_FAILURE() << "the call succeeded";
+        return vela::com::Error(S_OK, "");
+    }
+};
+
+TEST_F(ServiceBinding, MissingFileIsNamed) {
+    rebind_port_service("libparport2k-absent.so");
+    const auto e = error_of([] { take_port_inventory(); });
+    EXPECT_EQ(e.code(), CTL_E_FILENOTFOUND);
+    EXPECT_NE(std::string(e.what()).find("libparport2k-absent.so"), std::string::npos) << e.what();
+}
+
+TEST_F(ServiceBinding, MissingEntryIsNamed) {
+    rebind_port_service("libvelakernel.so");  // loads, but is no port service
+    const auto e = error_of([] { port_service().InByte(0x378); });
+    EXPECT_EQ(e.code(), CTL_E_DLLENTRYNOTFOUND);
+    EXPECT_NE(std::string(e.what()).find("InByte"), std::string::npos) << e.what();
+}
+
+TEST_F(ServiceBinding, ClaimAndReleaseSwallowAMissingService) {
+    port_state().ClaimNotNeeded = false;
+    rebind_port_service("libparport2k-absent.so");
+    EXPECT_FALSE(ClaimPort());  // counts as refused
+    EXPECT_TRUE(port_state().PortClaimed);
+    ReleasePort();
+    EXPECT_FALSE(port_state().PortClaimed);
+}
+
+TEST_F(ServiceBinding, FailingCallCarriesTheServiceReason) {
+    const auto e = error_of([] { port_service().OutByte(0x3BC, 1); });
+    EXPECT_EQ(e.code(), CTL_E_DEVICEIOERROR);
+    EXPECT_NE(std::string(e.what()).find("OutByte: no parallel port at I/O address 0x3BC"), std::string::npos)
+        << e.what();
+}
+
+}  // namespace

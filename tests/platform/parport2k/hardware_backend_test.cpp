@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "hardware_backend.h"
+#include "virtual_machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vela::parport;
+
+// The hardware backend over a fake /proc tree and a /dev folder whose parportN are plain
+// files: the records are real, and every claim fails as on a device that is not a port.
+class HardwareOnFakeTree : public testing::Test {
+protected:
+    void SetUp() override {
+        base_ = vela::test::scratch_path("hardware");
+        fs::remove_all(base_);
+        fs::create_directories(base_ + "/proc/parport0");
+        fs::create_directories(base_ + "/proc/parport1");
+        fs::create_directories(base_ + "/dev");
+        std::ofstream(base_ + "/proc/parport0/base-addr") << "888\t1912\n";
+        std::ofstream(base_ + "/proc/parport1/base-addr") << "632\t1656\n";
+        std::ofstream(base_ + "/dev/parport0") << "";  // exists, but is no port
+        backend_ = make_hardware_backend(base_ + "/proc", base_ + "/dev");
+    }
+    std::string base_;
+    std::unique_ptr<Backend> backend_;
+};
+
+TEST_F(HardwareOnFakeTree, CountsAndDescribesThePorts) {
+    EXPECT_EQ(backend_->port_count(), 2);
+    ASSERT_TRUE(backend_->port_record(2));
+    EXPECT_EQ(backend_->port_record(2)->base_address, 0x278);
+    EXPECT_EQ(backend_->port_record(1)->extra_address, 0x778);
+    EXPECT_FALSE(backend_->port_record(0));
+    EXPECT_FALSE(backend_->port_record(3));
+}
+
+TEST_F(HardwareOnFakeTree, ClaimsOnNonPortsAreRefused) {
+    EXPECT_FALSE(backend_->claim(1));  // a plain file refuses PPCLAIM
+    EXPECT_FALSE(backend_->claim(2));  // no device file at all
+    EXPECT_FALSE(backend_->claim(7));
+    backend_->release(1);  // releasing an unclaimed port is harmless
+}
+
+TEST_F(HardwareOnFakeTree, AccessesFailWithTheirReason) {
+    struct Case {
+        int32_t address;
+        const char* reason;
+    } cases[] = {{0x37C, "no parallel port at I/O address 0x37C"},
+                 {-200, "no parallel port at I/O address -0xC8"},
+                 {0x378, "cannot claim " /* the plain file */},
+                 {0x279, "parport1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        try {
+            backend_->in_byte(c.address);
+            FAIL() << "read succeeded";
+        } catch (const ServiceError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        }
+        EXPECT_THROW(backend_->out_byte(c.address, 0), ServiceError);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+#pragma once
+// Reads a recorded VCD of the SCL and SDA lines back and decodes the I2C traffic on it, as a
+// logic analyser would: "start", "repeated start", "stop", each byte as "0x5C", then "ack"/"nack".
+
+#include <string>
+#include <vector>
+
+namespace vela::test {
+
+struct LineSample {
+    bool scl;
+    bool sda;
+};
+
+// One sample per time step of the file, from its first time stamp on.
+std::vector<LineSample> read_vcd_lines(const std::string& path);
+
+std::vector<std::string> decode_i2c(const std::vector<LineSample>& samples);
+
+}  // namespace vela::test
