@@ -6,16 +6,14 @@
 #include <cstdint>
 #include <string>
 
+#include "port/service_library.h"
 #include "vela/parport2k.h"
 
 namespace vela::comlib {
 
 class PortService {
 public:
-    explicit PortService(std::string file_name = "libparport2k.so");
-    ~PortService();
-    PortService(const PortService&) = delete;
-    PortService& operator=(const PortService&) = delete;
+    explicit PortService(std::string file_name = "libparport2k.so") : library_(std::move(file_name)) {}
 
     uint8_t GetParallelPortCount();  // a count above 255 is an overflow
     // True when the service filled the record.
@@ -26,13 +24,9 @@ public:
     void OutByte(int16_t address, uint8_t value);
 
 private:
-    template <class Fn>
-    Fn bound(Fn& slot, const char* entry);
-    void* symbol(const char* entry);
     [[noreturn]] void failed(const char* entry);
 
-    std::string file_name_;
-    void* handle_ = nullptr;
+    ServiceLibrary library_;
     struct Entries {
         decltype(&::GetParallelPortCount) count = nullptr;
         decltype(&::GetParallelPortInfo) info = nullptr;

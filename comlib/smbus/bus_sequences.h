@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <span>
 
 namespace vela::comlib {
@@ -48,11 +49,56 @@ inline constexpr Step kPreStart[] = {both_low, wait, clock_low, wait, both_high}
 inline constexpr Step kAck[] = {wait, clock_low, both_high, wait, data_low, both_low};
 // Ninth clock with SDA released through the high phase, then SDA driven low.
 inline constexpr Step kNAck[] = {clock_low, both_high, wait, clock_low, both_low};
-// The engine's data bits; each ends with both lines low.
+// Data bits; each ends with both lines low. The engine waits around every edge of a one bit,
+// the EEPROM driver only around the clock pulse.
 inline constexpr Step kOneBit[] = {wait, clock_low, wait, both_high, wait, clock_low, wait, both_low};
+inline constexpr Step kEepromOneBit[] = {wait, clock_low, both_high, wait, clock_low, both_low};
 inline constexpr Step kZeroBit[] = {wait, both_low, data_low, wait, both_low, both_low};
+// Ninth clock after a byte the master received, acknowledging it: SDA held low through it.
+inline constexpr Step kMasterAck[] = {both_low, wait, data_low, wait, both_low};
 // Turning the bus around for a repeated start: SDA released, then SCL raised.
 inline constexpr Step kRelease[] = {clock_low, wait, both_high};
 }  // namespace sequence
 
+// A bus driver plays sequences on its own lines: Bus has write(Line), wait() and sample(),
+// the last giving the status register.
+template <class Bus>
+void play(Bus& bus, Sequence steps) {
+    for (Step step : steps) {
+        if (step == Step::wait)
+            bus.wait();
+        else
+            bus.write(line_of(step));
+    }
+}
+
+template <class Bus>
+void send_byte(Bus& bus, uint8_t byte, Sequence one_bit) {
+    for (int bit = 7; bit >= 0; --bit) play(bus, byte >> bit & 1 ? one_bit : Sequence(sequence::kZeroBit));
+}
+
+// Clocks one byte in, most significant bit first. Every step goes on past a failure; a failed
+// sample counts as the one before it. The status input reads SDA inverted, hence the complement.
+template <class Bus>
+uint8_t receive_byte(Bus& bus) {
+    auto attempt = [](auto step) {
+        try {
+            step();
+        } catch (const std::exception&) {
+        }
+    };
+    uint8_t status = 0;
+    uint8_t marked = 0;
+    attempt([&] { bus.write(Line::both_low); });
+    for (int bit = 7; bit >= 0; --bit) {
+        bus.wait();
+        attempt([&] { bus.write(Line::clock_low); });  // SDA released to the device
+        attempt([&] { bus.write(Line::both_high); });
+        bus.wait();
+        attempt([&] { status = bus.sample(); });
+        attempt([&] { bus.write(Line::clock_low); });
+        if ((status & kSdaStatusBit) == kSdaStatusBit) marked |= uint8_t(1 << bit);
+    }
+    return uint8_t(~marked);
+}
 }  // namespace vela::comlib

@@ -55,45 +55,15 @@ void SMBusProtocall::on_bus(Body body) {
     ReleasePort();
 }
 
-void SMBusProtocall::write_line(Line line) {
-    Portout(port_state().PortAddress, codes_[line] | port_state().BitsToStayHigh);
+void SMBusProtocall::Lines::write(Line line) {
+    engine.Portout(port_state().PortAddress, engine.codes_[line] | port_state().BitsToStayHigh);
 }
+
+uint8_t SMBusProtocall::Lines::sample() { return engine.Portin(register_address(port_state().PortAddress, 1)); }
 
 void SMBusProtocall::play(Sequence steps) {
-    for (Step step : steps) {
-        if (step == Step::wait)
-            BitWait();
-        else
-            write_line(line_of(step));
-    }
-}
-
-void SMBusProtocall::write_byte(uint8_t data) {
-    for (int bit = 7; bit >= 0; --bit) play(data >> bit & 1 ? Sequence(sequence::kOneBit) : sequence::kZeroBit);
-}
-
-// Every step goes on past a failure; a failed sample counts as the one before it.
-uint8_t SMBusProtocall::read_byte() {
-    auto attempt = [](auto step) {
-        try {
-            step();
-        } catch (const std::exception&) {
-        }
-    };
-    const int16_t base = port_state().PortAddress;
-    uint8_t status = 0;
-    uint8_t marked = 0;
-    attempt([&] { write_line(Line::both_low); });
-    for (int bit = 7; bit >= 0; --bit) {
-        BitWait();
-        attempt([&] { write_line(Line::clock_low); });  // SDA released to the device
-        attempt([&] { write_line(Line::both_high); });
-        BitWait();
-        attempt([&] { status = Portin(register_address(base, 1)); });
-        attempt([&] { write_line(Line::clock_low); });
-        if ((status & kSdaStatusBit) == kSdaStatusBit) marked |= uint8_t(1 << bit);
-    }
-    return uint8_t(~marked);  // the status input reads SDA inverted
+    Lines lines{*this};
+    comlib::play(lines, steps);
 }
 
 void SMBusProtocall::StartBit() { on_bus([&] { play(sequence::kStart); }); }
@@ -101,11 +71,19 @@ void SMBusProtocall::StopBit() { on_bus([&] { play(sequence::kStop); }); }
 void SMBusProtocall::Ack() { on_bus([&] { play(sequence::kAck); }); }
 void SMBusProtocall::NAck() { on_bus([&] { play(sequence::kNAck); }); }
 void SMBusProtocall::PreStart() { play(sequence::kPreStart); }  // reaches the port only inside a claim
-void SMBusProtocall::WriteData(uint8_t& Data) { on_bus([&] { write_byte(Data); }); }
+void SMBusProtocall::WriteData(uint8_t& Data) {
+    on_bus([&] {
+        Lines lines{*this};
+        send_byte(lines, Data, sequence::kOneBit);
+    });
+}
 
 uint8_t SMBusProtocall::ReadData() {
     uint8_t value = 0;
-    on_bus([&] { value = read_byte(); });
+    on_bus([&] {
+        Lines lines{*this};
+        value = receive_byte(lines);
+    });
     return value;
 }
 

@@ -57,12 +57,17 @@ public:
     const LineCodes& line_codes() const { return codes_; }
 
 private:
+    // The engine's lines: writes and samples go through Portout and Portin, so they reach
+    // the port only while it is claimed.
+    struct Lines {
+        SMBusProtocall& engine;
+        void write(Line line);
+        void wait() { engine.BitWait(); }
+        uint8_t sample();
+    };
     template <class Body>
     void on_bus(Body body);
     void play(Sequence steps);
-    void write_line(Line line);
-    void write_byte(uint8_t data);
-    uint8_t read_byte();
     void BitWait();
     void FrameWait();
 

@@ -33,8 +33,8 @@ TEST_F(Signalling, DataInvertedSelectsTheCodes) {
     } cases[] = {
         {VARIANT_TRUE, {{0, 2, 3, 1}}, VARIANT_TRUE},
         {VARIANT_FALSE, {{3, 1, 0, 2}}, VARIANT_FALSE},
-        {5, {{3, 1, 0, 2}}, VARIANT_TRUE},      // codes stay, flag set
-        {0x100, {{3, 1, 0, 2}}, VARIANT_FALSE},  // only the low byte is kept as the flag
+        {VARIANT_BOOL(5), {{3, 1, 0, 2}}, VARIANT_TRUE},      // codes stay, flag set
+        {VARIANT_BOOL(0x100), {{3, 1, 0, 2}}, VARIANT_FALSE},  // only the low byte is kept as the flag
         {VARIANT_TRUE, {{0, 2, 3, 1}}, VARIANT_TRUE},
     };
     EXPECT_EQ(SMBusProtocall().line_codes(), kCodesInverted);  // a new engine starts inverted

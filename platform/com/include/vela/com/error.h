@@ -19,6 +19,9 @@ private:
 };
 
 [[noreturn]] inline void raise_overflow() { throw Error(CTL_E_OVERFLOW, "Overflow"); }
+[[noreturn]] inline void raise_subscript_out_of_range() {
+    throw Error(CTL_E_SUBSCRIPTOUTOFRANGE, "Subscript out of range");
+}
 [[noreturn]] inline void raise_type_mismatch() { throw Error(CTL_E_TYPEMISMATCH, "Type mismatch"); }
 
 }  // namespace vela::com

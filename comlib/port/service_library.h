@@ -1,0 +1,31 @@
+#pragma once
+// An outside library the library calls: loaded by file name at the first call, each entry
+// bound at its first use. A file that will not load or an entry it lacks is a com::Error of
+// the operation that needed it, naming the file or the entry.
+
+#include <string>
+
+namespace vela::comlib {
+
+class ServiceLibrary {
+public:
+    explicit ServiceLibrary(std::string file_name) : file_name_(std::move(file_name)) {}
+    ~ServiceLibrary();
+    ServiceLibrary(const ServiceLibrary&) = delete;
+    ServiceLibrary& operator=(const ServiceLibrary&) = delete;
+
+    template <class Fn>
+    Fn bound(Fn& slot, const char* entry) {
+        if (!slot) slot = reinterpret_cast<Fn>(symbol(entry));
+        return slot;
+    }
+    const std::string& file_name() const { return file_name_; }
+
+private:
+    void* symbol(const char* entry);
+
+    std::string file_name_;
+    void* handle_ = nullptr;
+};
+
+}  // namespace vela::comlib

@@ -1,0 +1,24 @@
+#pragma once
+// The chipset's SMBus host controllers among the i2c adapters of /sys/class/i2c-adapter.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vela::smbus {
+
+struct SysfsAdapter {
+    int kernel_number = 0;     // N of i2c-N
+    int32_t base_address = 0;  // the controller's I/O base, from the adapter's name
+};
+
+// "SMBus I801 adapter at f040" or "SMBus PIIX4 adapter port 0 at 0b00" -> the base address;
+// nullopt for every other adapter.
+std::optional<int32_t> host_controller_base(std::string_view name);
+
+// The host controllers ordered by kernel number; other adapters and unreadable entries are skipped.
+std::vector<SysfsAdapter> scan_sysfs_adapters(const std::string& root);
+
+}  // namespace vela::smbus

@@ -1,0 +1,49 @@
+#pragma once
+// A 24C64-style serial EEPROM: 8 KiB behind two address bytes, 32-byte pages, 0xFF when new.
+//
+// Write: [address][high][low][data...]; the data go to consecutive addresses that wrap
+// within the 32-byte page. [address][high][low] alone just sets the address pointer.
+// Read: [address|1][data...] from the pointer on, wrapping at the end of memory; a random
+// read is a pointer-setting write followed (after a stop or a repeated start) by a read.
+// The top three bits of the high byte are ignored. Writes take effect at once: the model has
+// no write cycle time, so it never refuses its address while "busy".
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "sim/byte_device.h"
+
+namespace sim {
+
+class SerialEeprom : public ByteDevice {
+public:
+    static constexpr std::size_t kSize = 8192;
+    static constexpr std::size_t kPageSize = 32;
+    static constexpr uint8_t kDefaultAddress = 0xA0;
+
+    explicit SerialEeprom(uint8_t address = kDefaultAddress);
+
+    // Back doors for tests; addresses wrap at the end of memory.
+    uint8_t peek(uint16_t address) const { return memory_[address % kSize]; }
+    void poke(uint16_t address, uint8_t value) { memory_[address % kSize] = value; }
+    uint16_t pointer() const { return pointer_; }
+
+    // ByteDevice
+    uint8_t address() const override { return address_; }
+    bool on_start(bool read) override;
+    bool on_write(uint8_t byte) override;
+    uint8_t on_read() override;
+    void on_stop() override {}
+
+private:
+    enum class Phase : uint8_t { high, low, data };
+
+    std::array<uint8_t, kSize> memory_;
+    uint8_t address_;
+    uint16_t pointer_ = 0;
+    uint8_t high_ = 0;
+    Phase phase_ = Phase::high;
+};
+
+}  // namespace sim

@@ -1,0 +1,104 @@
+#pragma once
+// The TMX7410 register model: a 256-register space with the chip's identification, limits,
+// status and fan drive, and a small thermal model behind the two measured temperatures.
+//
+// Bus protocol: after the address with the write bit, the first byte sets the register
+// pointer and every further byte is written to that register (the pointer does not move).
+// A read returns the register at the pointer, as often as the master asks.
+//
+// Temperatures are whole degrees C in signed 8-bit two's complement. While the
+// configuration's START bit is set, every register access first runs a conversion: the
+// measured registers take the model's temperatures (rounded, clamped to -128..127), the
+// interrupt status latches limit violations and the alert status follows the trip points.
+// With START clear the measured registers keep their last values. Time passes only when
+// a register is accessed: there is no thread.
+
+#include <array>
+#include <cstdint>
+
+#include "sim/byte_device.h"
+#include "sim/clock.h"
+#include "sim/thermal_model.h"
+
+namespace sim {
+
+namespace tmx7410 {
+inline constexpr uint8_t kLocalTrip = 0x13;
+inline constexpr uint8_t kRemoteTrip = 0x14;
+inline constexpr uint8_t kLegacyControl = 0x15;
+inline constexpr uint8_t kDefaultLocalTrip = 0x17;
+inline constexpr uint8_t kDefaultRemoteTrip = 0x18;
+inline constexpr uint8_t kAnalogOutput = 0x19;  // fan drive
+inline constexpr uint8_t kExternalTemp2 = 0x20;
+inline constexpr uint8_t kExternalTemp = 0x26;
+inline constexpr uint8_t kInternalTemp = 0x27;
+inline constexpr uint8_t kExt2High = 0x2B;
+inline constexpr uint8_t kExt2Low = 0x2C;
+inline constexpr uint8_t kExternalHigh = 0x37;
+inline constexpr uint8_t kExternalLow = 0x38;
+inline constexpr uint8_t kInternalHigh = 0x39;
+inline constexpr uint8_t kInternalLow = 0x3A;
+inline constexpr uint8_t kCompanyId = 0x3E;
+inline constexpr uint8_t kRevision = 0x3F;
+inline constexpr uint8_t kConfiguration = 0x40;
+inline constexpr uint8_t kInterruptStatus = 0x41;
+inline constexpr uint8_t kInterruptMask = 0x43;
+inline constexpr uint8_t kRemoteFunction = 0x4B;
+inline constexpr uint8_t kAlertStatus = 0x4C;
+inline constexpr uint8_t kFanSpeedRamp = 0xC0;
+
+inline constexpr uint8_t kCompanyIdValue = 0x41;
+inline constexpr uint8_t kStart = 0x80;  // configuration: monitoring runs
+
+// Interrupt status: bits 0 and 3 to 7 latch and are cleared by writing 1 to them;
+// bits 1 and 2 are plain flags that read back what was written.
+inline constexpr uint8_t kInternalError = 0x01;  // internal temperature outside its limits
+inline constexpr uint8_t kFlag1 = 0x02;
+inline constexpr uint8_t kFlag2 = 0x04;
+inline constexpr uint8_t kExternalError = 0x20;  // external temperature outside its limits
+inline constexpr uint8_t kStickyStatusBits = 0xF9;
+// Alert status: set while a temperature is above its trip point.
+inline constexpr uint8_t kThermAlert = 0x01;
+
+inline constexpr uint8_t kDefaultAddress = 0x5C;  // 8-bit form (7-bit 0x2E)
+inline constexpr uint8_t kDefaultRevision = 0x20;
+}  // namespace tmx7410
+
+class Tmx7410 : public ByteDevice {
+public:
+    Tmx7410(uint8_t address, uint8_t revision, const Clock& clock);
+
+    // Register access as the bus sees it: read-only registers ignore writes.
+    uint8_t read_register(uint8_t reg);
+    void write_register(uint8_t reg, uint8_t value);
+
+    // Back doors for tests and the demo; they bypass the bus and the access rules.
+    uint8_t peek(uint8_t reg) const { return regs_[reg]; }
+    void poke(uint8_t reg, uint8_t value) { regs_[reg] = value; }
+    void set_revision(uint8_t revision) { regs_[tmx7410::kRevision] = revision; }
+    // Pins a channel's true temperature (degrees C) until release_temperature; its measured
+    // register shows it at once, whether or not monitoring runs.
+    void force_temperature(Channel channel, double celsius);
+    void release_temperature(Channel channel);
+    double true_temperature(Channel channel);
+
+    // ByteDevice
+    uint8_t address() const override { return address_; }
+    bool on_start(bool read) override;
+    bool on_write(uint8_t byte) override;
+    uint8_t on_read() override;
+    void on_stop() override;
+
+private:
+    void catch_up();
+    void convert();
+
+    std::array<uint8_t, 256> regs_{};
+    uint8_t address_;
+    const Clock& clock_;
+    ThermalModel thermal_;
+    uint8_t pointer_ = 0;
+    bool expect_pointer_ = true;
+};
+
+}  // namespace sim

@@ -1,0 +1,43 @@
+#pragma once
+// The topology text of the virtual machine (grammar in world.h), parsed into plain records.
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "sim/board.h"
+#include "sim/tmx7410.h"
+
+namespace sim {
+
+// A topology that cannot be built; the text names the bad part and the entry it is in.
+struct TopologyError : std::invalid_argument {
+    using std::invalid_argument::invalid_argument;
+};
+
+struct PortSpec {
+    uint16_t base = 0;
+    std::optional<Board::Polarity> board;
+    std::optional<uint8_t> chip;    // 8-bit address
+    std::optional<uint8_t> eeprom;  // 8-bit address
+    uint8_t revision = tmx7410::kDefaultRevision;
+    bool busy = false;
+};
+
+struct HostSpec {
+    int32_t base = 0;
+    std::optional<uint8_t> chip;  // 7-bit address
+    uint8_t revision = tmx7410::kDefaultRevision;
+};
+
+struct Topology {
+    std::vector<PortSpec> ports;
+    std::optional<HostSpec> host;
+};
+
+// Throws TopologyError.
+Topology parse_topology(std::string_view text);
+
+}  // namespace sim

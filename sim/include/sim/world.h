@@ -1,0 +1,78 @@
+#pragma once
+// The virtual machine as the port and host SMBus services see it: its parallel ports with
+// their boards, its host SMBus, one simulated clock, and the optional line trace.
+//
+// Topology text (VELA_VIRTUAL_BOARD), entries separated by ';':
+//   port ADDR [board[=normal|inverted]] [chip[=ADDR8]] [rev=BYTE] [eeprom[=ADDR8]] [busy]
+//   host ADDR [chip[=ADDR7]] [rev=BYTE]
+// e.g. the default "port 0x378 board chip eeprom; port 0x278; host 0xB00 chip".
+//
+// Tokens are separated by blanks; options come in any order, each at most once; blank
+// entries are skipped, so an empty text means no ports and no host. Numbers are written as
+// in C: 0x hexadecimal, a leading 0 octal, otherwise decimal.
+//   port ADDR   a parallel port whose registers sit at ADDR..ADDR+2 (ADDR 0x0000-0xFFFD;
+//               no two ports may share an address)
+//     board     an evaluation board on it; "board" alone is a normal (non-inverted) board
+//     chip      a TMX7410 on the board, 8-bit address (even, 0x10-0xEE, default 0x5C)
+//     rev       the chip's revision register (default 0x20)
+//     eeprom    a serial EEPROM on the board, 8-bit address (even, 0x10-0xEE, default 0xA0)
+//     busy      another driver holds the port: every claim is refused
+//   host ADDR   the host SMBus controller at base ADDR (0x0000-0xFFFF); at most one
+//     chip      a TMX7410 on it, 7-bit address (0x08-0x77, default 0x2E)
+//     rev       its revision register (default 0x20)
+// chip and eeprom need board, rev needs chip. Anything else is a TopologyError naming
+// the bad part and its entry, e.g. "unknown option 'foo' in 'port 0x378 foo'".
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/clock.h"
+#include "sim/port.h"
+
+namespace sim {
+
+class HostBus;
+class VcdRecorder;
+
+inline constexpr std::string_view kDefaultTopology =
+    "port 0x378 board chip eeprom; port 0x278; host 0xB00 chip";
+
+class World {
+public:
+    // Throws TopologyError (a std::invalid_argument) naming the bad part.
+    explicit World(std::string_view topology = kDefaultTopology);
+    ~World();
+
+    std::size_t port_count() const { return ports_.size(); }
+    VirtualPort& port(std::size_t index) { return *ports_.at(index); }
+    // The port whose registers cover the I/O address, with the register offset; null if none.
+    VirtualPort* port_at(int32_t address, unsigned& offset);
+    HostBus* host_bus() { return host_.get(); }
+    Clock& clock() { return clock_; }
+
+    // Records the lines of the first port that carries a board (VCD, signals SCL and SDA),
+    // replacing any running trace. Throws std::invalid_argument when no port carries a board
+    // and std::system_error when the file cannot be written.
+    void start_trace(const std::string& path);
+    void stop_trace();  // flushes and closes the file
+
+private:
+    Clock clock_;
+    std::vector<std::unique_ptr<VirtualPort>> ports_;
+    std::unique_ptr<HostBus> host_;
+    std::unique_ptr<VcdRecorder> trace_;
+};
+
+// The process's one virtual machine, built at first use from VELA_VIRTUAL_BOARD (unset: the
+// default topology) and VELA_TRACE. A bad setting stops the process with a message naming
+// the variable and the bad part.
+World& process_world();
+// Rebuilds it from another topology (tests), without a trace. Throws TopologyError and then
+// keeps the world it had.
+World& reset_process_world(std::string_view topology = kDefaultTopology);
+
+}  // namespace sim

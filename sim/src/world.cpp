@@ -1,0 +1,111 @@
+#include "sim/world.h"
+
+#include <stdexcept>
+
+#include "sim/board.h"
+#include "sim/eeprom.h"
+#include "sim/host_bus.h"
+#include "sim/tmx7410.h"
+#include "sim/topology.h"
+#include "sim/vcd.h"
+#include "vela/kernel/settings.h"
+
+namespace sim {
+namespace {
+
+std::unique_ptr<VirtualPort> make_port(const PortSpec& spec, const Clock& clock) {
+    std::unique_ptr<Board> board;
+    if (spec.board) {
+        board = std::make_unique<Board>(*spec.board);
+        if (spec.chip)
+            board->add_device(std::make_unique<Tmx7410>(*spec.chip, spec.revision, clock));
+        if (spec.eeprom) board->add_device(std::make_unique<SerialEeprom>(*spec.eeprom));
+    }
+    return std::make_unique<VirtualPort>(spec.base, std::move(board), spec.busy);
+}
+
+std::unique_ptr<HostBus> make_host(const HostSpec& spec, const Clock& clock) {
+    std::unique_ptr<Tmx7410> chip;
+    if (spec.chip) chip = std::make_unique<Tmx7410>(uint8_t(*spec.chip << 1), spec.revision, clock);
+    return std::make_unique<HostBus>(spec.base, std::move(chip));
+}
+
+}  // namespace
+
+World::World(std::string_view topology) {
+    const Topology parsed = parse_topology(topology);
+    for (const PortSpec& spec : parsed.ports) ports_.push_back(make_port(spec, clock_));
+    if (parsed.host) host_ = make_host(*parsed.host, clock_);
+}
+
+World::~World() {
+    stop_trace();
+}
+
+VirtualPort* World::port_at(int32_t address, unsigned& offset) {
+    for (const auto& port : ports_) {
+        const int32_t distance = address - port->base();
+        if (distance >= 0 && distance < 3) {
+            offset = unsigned(distance);
+            return port.get();
+        }
+    }
+    return nullptr;
+}
+
+void World::start_trace(const std::string& path) {
+    stop_trace();
+    for (const auto& port : ports_) {
+        if (!port->board()) continue;
+        trace_ = std::make_unique<VcdRecorder>(path, port->board()->lines());
+        port->set_trace(trace_.get());
+        return;
+    }
+    throw std::invalid_argument("no port carries a board to trace");
+}
+
+void World::stop_trace() {
+    for (const auto& port : ports_) port->set_trace(nullptr);
+    trace_.reset();
+}
+
+namespace {
+
+std::unique_ptr<World>& the_world() {
+    static std::unique_ptr<World> world;
+    return world;
+}
+
+std::unique_ptr<World> world_from_settings() {
+    const std::optional<std::string> topology = vela::settings::virtual_board();
+    std::unique_ptr<World> world;
+    try {
+        world = std::make_unique<World>(topology ? std::string_view(*topology) : kDefaultTopology);
+    } catch (const TopologyError& e) {
+        vela::settings::stop("VELA_VIRTUAL_BOARD", e.what());
+    }
+    if (const std::optional<std::string> path = vela::settings::trace_path()) {
+        try {
+            world->start_trace(*path);
+        } catch (const std::exception& e) {
+            vela::settings::stop("VELA_TRACE", e.what());
+        }
+    }
+    return world;
+}
+
+}  // namespace
+
+World& process_world() {
+    std::unique_ptr<World>& world = the_world();
+    if (!world) world = world_from_settings();
+    return *world;
+}
+
+World& reset_process_world(std::string_view topology) {
+    std::unique_ptr<World> fresh = std::make_unique<World>(topology);
+    the_world() = std::move(fresh);
+    return *the_world();
+}
+
+}  // namespace sim

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "hardware_backend.h"
+#include "virtual_machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vela::smbus;
+
+// The hardware backend over a fake sysfs tree and a /dev folder whose only i2c-N is a plain
+// file: the adapter list is real, and every transfer fails before it reaches a bus.
+class HardwareOnFakeTree : public testing::Test {
+protected:
+    void SetUp() override {
+        base_ = vela::test::scratch_path("smbus-hardware");
+        fs::remove_all(base_);
+        fs::create_directories(base_ + "/dev");
+        adapter("i2c-0", "i915 gmbus dpb");
+        adapter("i2c-12", "SMBus PIIX4 adapter port 2 at 0b00");
+        adapter("i2c-10", "SMBus PIIX4 adapter port 0 at 0b00");
+        adapter("i2c-9", "SMBus I801 adapter at f040");
+        std::ofstream(base_ + "/dev/i2c-9") << "";  // exists, but is no adapter
+        backend_ = make_hardware_backend(base_ + "/sys", base_ + "/dev");
+    }
+    void adapter(const std::string& dir, const char* name) {
+        fs::create_directories(base_ + "/sys/" + dir);
+        std::ofstream(base_ + "/sys/" + dir + "/name") << name << "\n";
+    }
+    std::string base_;
+    std::unique_ptr<Backend> backend_;
+};
+
+TEST_F(HardwareOnFakeTree, BaseAddressIsTheLowestNumberedController) {
+    EXPECT_EQ(backend_->base_address(), 0xF040);
+}
+
+TEST(HardwareWithoutControllers, BaseAddressIsZero) {
+    EXPECT_EQ(make_hardware_backend(vela::test::scratch_path("no-such-sysfs"), "/dev")->base_address(), 0);
+}
+
+TEST_F(HardwareOnFakeTree, TransfersFailNamingTheSelectedAdapter) {
+    const std::string dev = base_ + "/dev";
+    struct Case {
+        int32_t base;
+        std::string reason;
+    } cases[] = {{0xF040, "cannot set device address 0x2E on " + dev + "/i2c-9: "},
+                 {0x0B00, "cannot open " + dev + "/i2c-10: No such file or directory"},  // not port 2
+                 {0x0B20, "no SMBus host controller at base 0xB20"},
+                 {0, "no SMBus host controller at base 0x0"},
+                 {-0xB00, "no SMBus host controller at base -0xB00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.base);
+        try {
+            backend_->read_byte_data(c.base, 0x2E, 0x3E);
+            FAIL() << "read succeeded";
+        } catch (const ServiceError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.reason, 0), 0u) << e.what();
+        }
+        EXPECT_THROW(backend_->write_byte_data(c.base, 0x2E, 0x39, 0x55), ServiceError);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "sysfs_adapters.h"
+#include "virtual_machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vela::smbus;
+
+TEST(AdapterName, HostControllersGiveTheirBase) {
+    struct Case {
+        const char* name;
+        int32_t base;
+    } cases[] = {{"SMBus I801 adapter at f040", 0xF040},
+                 {"SMBus I801 adapter at F040\n", 0xF040},
+                 {"SMBus PIIX4 adapter at 0b00", 0x0B00},
+                 {"SMBus PIIX4 adapter port 0 at 0b00", 0x0B00},
+                 {"SMBus PIIX4 adapter port 2 at 0b20 \t\n", 0x0B20},
+                 {"SMBus PIIX4 adapter SDA:2 at 0B00", 0x0B00}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto base = host_controller_base(c.name);
+        ASSERT_TRUE(base.has_value());
+        EXPECT_EQ(*base, c.base);
+    }
+}
+
+TEST(AdapterName, OtherAdaptersAreNotHostControllers) {
+    for (const char* name : {"i915 gmbus dpb", "AMDGPU DM i2c hw bus 0", "SMBus nForce2 adapter at 4c00",
+                             "SMBus I801 adapter at f04", "SMBus I801 adapter at f0400", "SMBus I801 adapter at g040",
+                             "SMBus I8010 adapter at f040", "smbus I801 adapter at f040", " SMBus I801 adapter at f040",
+                             "SMBus I801 adapter at f040 port 1", "SMBus PIIX4 adapter", ""}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(host_controller_base(name).has_value());
+    }
+}
+
+// A stand-in for /sys/class/i2c-adapter, written fresh per test.
+class FakeSysfsTree : public testing::Test {
+protected:
+    void SetUp() override {
+        root_ = vela::test::scratch_path(testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    void add(const std::string& dir, const char* name) {
+        fs::create_directories(root_ + "/" + dir);
+        if (name) std::ofstream(root_ + "/" + dir + "/name") << name;
+    }
+    std::string root_;
+};
+
+TEST_F(FakeSysfsTree, HostControllersComeInKernelOrder) {
+    add("i2c-0", "i915 gmbus dpb\n");
+    add("i2c-10", "SMBus PIIX4 adapter port 0 at 0b00\n");
+    add("i2c-9", "SMBus I801 adapter at f040\n");
+    add("i2c-11", nullptr);  // no name: skipped
+    add("i2c-x", "SMBus I801 adapter at e000\n");
+    add("subsystem", "SMBus I801 adapter at e000\n");
+    const auto adapters = scan_sysfs_adapters(root_);
+    ASSERT_EQ(adapters.size(), 2u);
+    EXPECT_EQ(adapters[0].kernel_number, 9);
+    EXPECT_EQ(adapters[0].base_address, 0xF040);
+    EXPECT_EQ(adapters[1].kernel_number, 10);
+    EXPECT_EQ(adapters[1].base_address, 0x0B00);
+}
+
+TEST_F(FakeSysfsTree, MissingTreeMeansNoAdapters) { EXPECT_TRUE(scan_sysfs_adapters(root_ + "/absent").empty()); }
+
+}  // namespace

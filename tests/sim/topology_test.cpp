@@ -1,0 +1,166 @@
+// The topology text: what good texts build, and bad texts named by their bad part.
+
+#include "sim/topology.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "sim/port.h"
+#include "sim/world.h"
+
+namespace sim {
+namespace {
+
+std::string hex(unsigned value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", value);
+    return text;
+}
+
+// One line per entry, every setting spelled out, so a table can say what a text builds.
+std::string describe(const Topology& topology) {
+    std::string text;
+    for (const PortSpec& port : topology.ports) {
+        text += "port " + hex(port.base);
+        if (port.board) text += *port.board == Board::Polarity::normal ? " normal" : " inverted";
+        if (port.chip) text += " chip=" + hex(*port.chip) + " rev=" + hex(port.revision);
+        if (port.eeprom) text += " eeprom=" + hex(*port.eeprom);
+        if (port.busy) text += " busy";
+        text += "; ";
+    }
+    if (const auto& host = topology.host) {
+        text += "host " + hex(host->base);
+        if (host->chip) text += " chip=" + hex(*host->chip) + " rev=" + hex(host->revision);
+    }
+    return text;
+}
+
+struct GoodCase {
+    const char* text;
+    const char* built;
+};
+
+const GoodCase kGoodCases[] = {
+    {"", ""},
+    {" ; ;", ""},
+    {"port 0x378 board chip eeprom; port 0x278; host 0xB00 chip",
+     "port 0x378 normal chip=0x5C rev=0x20 eeprom=0xA0; port 0x278; host 0xB00 chip=0x2E rev=0x20"},
+    {"port 888 board=inverted chip=0x5E rev=0x12", "port 0x378 inverted chip=0x5E rev=0x12; "},
+    {"  port\t0x3BC   eeprom=0xA2 board=normal busy  ", "port 0x3BC normal eeprom=0xA2 busy; "},
+    {"port 01570 board", "port 0x378 normal; "},
+    {"host 0xF040 chip=0x4C rev=255", "host 0xF040 chip=0x4C rev=0xFF"},
+    {"host 0 ; port 0xFFFD;", "port 0xFFFD; host 0x0"},
+    {"port 0x378; port 0x37B", "port 0x378; port 0x37B; "},
+};
+
+TEST(Topology, GoodTextsBuildWhatTheySay) {
+    for (const GoodCase& c : kGoodCases) {
+        try {
+            EXPECT_EQ(describe(parse_topology(c.text)), c.built) << c.text;
+        } catch (const TopologyError& e) {
+            ADD_FAILURE() << c.text << ": " << e.what();
+        }
+    }
+}
+
+struct BadCase {
+    const char* text;
+    const char* message;
+};
+
+const BadCase kBadCases[] = {
+    {"port 0x378 foo", "unknown option 'foo' in 'port 0x378 foo'"},
+    {"port 0x378 board chip=0x5C; host 0xB00 chip=0x2E fast",
+     "unknown option 'fast' in 'host 0xB00 chip=0x2E fast'"},
+    {"serial 0x3F8", "unknown entry kind 'serial' (port or host) in 'serial 0x3F8'"},
+    {"port", "missing address in 'port'"},
+    {"port 0x37G", "bad number '0x37G' in 'port 0x37G'"},
+    {"port -1", "bad number '-1' in 'port -1'"},
+    {"port 0378", "bad number '0378' in 'port 0378'"},
+    {"port 0x378 board chip=five", "bad number 'five' in 'port 0x378 board chip=five'"},
+    {"port 0x10000", "port address 0x10000 out of range (0x0000-0xFFFD) in 'port 0x10000'"},
+    {"port 0x378 board chip=0x5D", "chip address 0x5D out of range (even, 0x10-0xEE)"},
+    {"port 0x378 board chip=0x00", "chip address 0x00 out of range"},
+    {"port 0x378 board eeprom=0x1A0", "eeprom address 0x1A0 out of range"},
+    {"host 0xB00 chip=0x80",
+     "chip address 0x80 out of range (0x08-0x77) in 'host 0xB00 chip=0x80'"},
+    {"port 0x378 board chip rev=256", "revision 256 out of range (0x00-0xFF)"},
+    {"port 0x378 board=sideways", "unknown board polarity 'sideways' (normal or inverted)"},
+    {"port 0x378 chip", "chip without board in 'port 0x378 chip'"},
+    {"port 0x378 eeprom", "eeprom without board in 'port 0x378 eeprom'"},
+    {"port 0x378 board rev=0x12", "rev without chip in 'port 0x378 board rev=0x12'"},
+    {"host 0xB00 rev=0x12", "rev without chip in 'host 0xB00 rev=0x12'"},
+    {"port 0x378 board chip=0xA0 eeprom", "chip and eeprom both at 0xA0"},
+    {"port 0x378 busy=1", "option 'busy' takes no value in 'port 0x378 busy=1'"},
+    {"port 0x378 board chip rev", "option 'rev' needs a value"},
+    {"port 0x378 board board=inverted", "repeated option 'board'"},
+    {"port 0x378; port 0x378 board", "port 0x378 repeated in 'port 0x378 board'"},
+    {"port 0x378; port 0x37A", "port 0x37A overlaps port 0x378 in 'port 0x37A'"},
+    {"host 0xB00; host 0xC00 chip", "second host in 'host 0xC00 chip'"},
+};
+
+TEST(Topology, BadTextsAreRefusedNamingTheBadPart) {
+    for (const BadCase& c : kBadCases) {
+        try {
+            parse_topology(c.text);
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const TopologyError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+                << c.text << "\n  said: " << e.what();
+        }
+    }
+}
+
+TEST(Topology, WorldRefusesABadTextAndResetKeepsTheOldWorld) {
+    EXPECT_THROW(World("port 0x378 foo"), TopologyError);
+    World& world = reset_process_world("port 0x3BC board chip");
+    EXPECT_THROW(reset_process_world("host 1; host 2"), TopologyError);
+    EXPECT_EQ(&process_world(), &world);
+    EXPECT_EQ(process_world().port(0).base(), 0x3BC);
+    EXPECT_EQ(reset_process_world().port_count(), 2u);
+}
+
+// The process's world comes from the settings; a bad one stops the process naming the
+// variable. Each case runs in a fresh process, before any world exists there.
+class ProcessWorldDeathTest : public testing::Test {
+protected:
+    ProcessWorldDeathTest() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(ProcessWorldDeathTest, BadTopologyStopsNamingTheVariable) {
+    EXPECT_EXIT(
+        {
+            setenv("VELA_VIRTUAL_BOARD", "port 0x378 board=sideways", 1);
+            process_world();
+        },
+        testing::ExitedWithCode(2), "VELA_VIRTUAL_BOARD: unknown board polarity 'sideways'");
+}
+
+TEST_F(ProcessWorldDeathTest, UnwritableTraceStopsNamingTheVariable) {
+    EXPECT_EXIT(
+        {
+            unsetenv("VELA_VIRTUAL_BOARD");
+            setenv("VELA_TRACE", "/nonexistent-dir/trace.vcd", 1);
+            process_world();
+        },
+        testing::ExitedWithCode(2), "VELA_TRACE: cannot write trace '/nonexistent-dir/trace.vcd'");
+}
+
+TEST_F(ProcessWorldDeathTest, SettingsChooseTheTopology) {
+    EXPECT_EXIT(
+        {
+            setenv("VELA_VIRTUAL_BOARD", "port 0x3BC board chip busy", 1);
+            unsetenv("VELA_TRACE");
+            World& world = process_world();
+            const bool built = world.port_count() == 1 && world.port(0).base() == 0x3BC &&
+                               !world.port(0).claim() && world.host_bus() == nullptr;
+            std::exit(built ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace sim
