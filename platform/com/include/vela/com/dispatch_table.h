@@ -1,0 +1,302 @@
+#pragma once
+// IDispatch generated from one table of members per interface. An entry names a member, says
+// what kind it is and points at the interface's member function; from that come both the call
+// by name (GetIDsOfNames, Invoke with the client's VARIANTs coerced to the member's types) and
+// a call through a raw function-table slot with the member's signature, with which a test
+// proves the table's order is the interface's.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "vela/com/dispatch.h"
+#include "vela/com/object.h"
+
+namespace vela::com {
+
+enum class MemberKind : uint16_t {
+    method = DISPATCH_METHOD,
+    get = DISPATCH_PROPERTYGET,
+    put = DISPATCH_PROPERTYPUT,
+    putref = DISPATCH_PROPERTYPUTREF,
+};
+
+inline constexpr uint32_t kNoBadArgument = UINT32_MAX;
+
+struct Member {
+    std::string_view name;
+    MemberKind kind;
+    uint32_t arguments;  // what a client passes; a result is not counted
+    // Calls the member with the client's arguments (declaration order) coerced to its types.
+    // A coercion failure reports the argument's index through bad_argument.
+    HRESULT (*invoke)(IDispatch* self, VARIANT* const* args, VARIANT* result, uint32_t& bad_argument);
+    // Calls whatever sits in function-table slot `slot` of `self` as if it were this member,
+    // with zero arguments: 0, false, null objects, empty VARIANTs.
+    HRESULT (*call_slot)(IDispatch* self, std::size_t slot);
+};
+
+// The slot of a member at `position` (from 1, after IUnknown's three and IDispatch's four).
+constexpr std::size_t slot_of_position(std::size_t position) { return 6 + position; }
+
+// Each interface's table; servers define one specialisation per interface.
+template <class Interface>
+std::span<const Member> members_of();
+
+namespace detail {
+
+template <class T>
+struct Automation;
+#define VELA_AUTOMATION(T, VT, FIELD, BYREF)                        \
+    template <>                                                     \
+    struct Automation<T> {                                          \
+        static constexpr VARTYPE vt = VT;                           \
+        static T& value(VARIANT& v) { return v.FIELD; } \
+        static T* byref(VARIANT& v) { return v.BYREF; } \
+    };
+VELA_AUTOMATION(uint8_t, VT_UI1, bVal, pbVal)
+VELA_AUTOMATION(int16_t, VT_I2, iVal, piVal)
+VELA_AUTOMATION(int32_t, VT_I4, lVal, plVal)
+VELA_AUTOMATION(float, VT_R4, fltVal, pfltVal)
+VELA_AUTOMATION(VARIANT_BOOL, VT_BOOL, boolVal, pboolVal)
+#undef VELA_AUTOMATION
+
+template <class T>
+concept Scalar = requires { Automation<T>::vt; };
+template <class T>
+concept Interface = std::is_base_of_v<IDispatch, T>;
+
+// An empty VARIANT that clears itself.
+struct Variant : VARIANT {
+    Variant() { VariantInit(this); }
+    ~Variant() { VariantClear(this); }
+    Variant(const Variant&) = delete;
+    Variant& operator=(const Variant&) = delete;
+};
+
+// One argument as the member takes it, made from the client's VARIANT.
+template <class P>
+struct Argument;
+
+template <Scalar T>
+struct Argument<T> {
+    T value{};
+    HRESULT take(VARIANT& arg) {
+        Variant v;
+        const HRESULT hr = VariantChangeType(&v, &arg, 0, Automation<T>::vt);
+        if (SUCCEEDED(hr)) value = Automation<T>::value(v);
+        return hr;
+    }
+    T get() { return value; }
+};
+
+template <Interface I>
+struct Argument<I*> {
+    ComPtr<I> object;
+    HRESULT take(VARIANT& arg) {
+        Variant v;
+        HRESULT hr = VariantChangeType(&v, &arg, 0, VT_DISPATCH);
+        if (FAILED(hr) || !v.pdispVal) return hr;
+        hr = v.pdispVal->QueryInterface(I::kIids[0], reinterpret_cast<void**>(object.put()));
+        return FAILED(hr) ? DISP_E_TYPEMISMATCH : S_OK;
+    }
+    I* get() { return object.get(); }
+};
+
+// In-out: the client's own variable when it passed one of the member's type by reference.
+template <Scalar T>
+struct Argument<T*> {
+    Argument<T> copy;
+    T* where = nullptr;
+    HRESULT take(VARIANT& arg) {
+        if (arg.vt == (VT_BYREF | Automation<T>::vt) && Automation<T>::byref(arg)) {
+            where = Automation<T>::byref(arg);
+            return S_OK;
+        }
+        where = &copy.value;
+        return copy.take(arg);
+    }
+    T* get() { return where; }
+};
+
+template <>
+struct Argument<VARIANT*> {
+    VARIANT* where = nullptr;
+    HRESULT take(VARIANT& arg) {
+        where = arg.vt == (VT_BYREF | VT_VARIANT) && arg.pvarVal ? arg.pvarVal : &arg;
+        return S_OK;
+    }
+    VARIANT* get() { return where; }
+};
+
+// The member's result, handed to the client as a VARIANT.
+template <class R>
+struct Result;
+
+template <Scalar T>
+struct Result<T> {
+    T value{};
+    T* slot() { return &value; }
+    void deliver(VARIANT* out) {
+        if (!out) return;
+        out->vt = Automation<T>::vt;
+        Automation<T>::value(*out) = value;
+    }
+};
+
+template <Interface I>
+struct Result<I*> {
+    I* value = nullptr;
+    I** slot() { return &value; }
+    void deliver(VARIANT* out) {
+        if (!out) {
+            if (value) value->Release();
+            return;
+        }
+        out->vt = VT_DISPATCH;
+        out->pdispVal = value;  // the reference goes to the client
+    }
+};
+
+template <>
+struct Result<VARIANT> {
+    VARIANT value;
+    Result() { VariantInit(&value); }
+    VARIANT* slot() { return &value; }
+    void deliver(VARIANT* out) {
+        if (out)
+            *out = value;  // ownership moves to the client
+        else
+            VariantClear(&value);
+    }
+};
+
+// A zero argument for a raw slot call, owning whatever the callee hands back.
+template <class P>
+struct Zero {
+    P get() { return P{}; }
+};
+template <Interface I>
+struct Zero<I*> {
+    I* get() { return nullptr; }
+};
+template <Scalar T>
+struct Zero<T*> {
+    T value{};
+    T* get() { return &value; }
+};
+template <Interface I>
+struct Zero<I**> {
+    I* value = nullptr;
+    I** get() { return &value; }
+    ~Zero() { if (value) value->Release(); }
+};
+template <>
+struct Zero<VARIANT*> {
+    Variant value;
+    VARIANT* get() { return &value; }
+};
+
+template <class>
+struct Signature;
+template <class I, class... A>
+struct Signature<HRESULT (I::*)(A...)> {
+    using Interface = I;
+    using Args = std::tuple<A...>;
+    static constexpr std::size_t count = sizeof...(A);
+};
+
+template <auto Pmf, bool HasResult, std::size_t... Is>
+HRESULT invoke(IDispatch* self, VARIANT* const* args, VARIANT* result, uint32_t& bad_argument,
+               std::index_sequence<Is...>) {
+    using S = Signature<decltype(Pmf)>;
+    std::tuple<Argument<std::tuple_element_t<Is, typename S::Args>>...> in;
+    HRESULT hr = S_OK;
+    [[maybe_unused]] auto take = [&](auto& argument, uint32_t index) {
+        if (SUCCEEDED(hr) && FAILED(hr = argument.take(*args[index]))) bad_argument = index;
+    };
+    (take(std::get<Is>(in), uint32_t(Is)), ...);
+    if (FAILED(hr)) return hr;
+    auto* target = static_cast<typename S::Interface*>(self);
+    if constexpr (HasResult) {
+        using R = std::remove_pointer_t<std::tuple_element_t<S::count - 1, typename S::Args>>;
+        Result<R> out;
+        hr = (target->*Pmf)(std::get<Is>(in).get()..., out.slot());
+        if (SUCCEEDED(hr)) out.deliver(result);
+        return hr;
+    } else {
+        return (target->*Pmf)(std::get<Is>(in).get()...);
+    }
+}
+
+template <auto Pmf, std::size_t... Is>
+HRESULT call_slot(IDispatch* self, std::size_t slot, std::index_sequence<Is...>) {
+    using S = Signature<decltype(Pmf)>;
+    using I = typename S::Interface;
+    using Fn = HRESULT (*)(I*, std::tuple_element_t<Is, typename S::Args>...);
+    std::tuple<Zero<std::tuple_element_t<Is, typename S::Args>>...> zeros;
+    void* const* table = *reinterpret_cast<void* const* const*>(self);
+    return reinterpret_cast<Fn>(table[slot])(static_cast<I*>(self), std::get<Is>(zeros).get()...);
+}
+
+template <auto Pmf, bool HasResult>
+constexpr Member member(std::string_view name, MemberKind kind) {
+    using S = Signature<decltype(Pmf)>;
+    constexpr std::size_t in = S::count - (HasResult ? 1 : 0);
+    return Member{name, kind, uint32_t(in),
+                  [](IDispatch* self, VARIANT* const* args, VARIANT* result, uint32_t& bad) {
+                      return invoke<Pmf, HasResult>(self, args, result, bad, std::make_index_sequence<in>{});
+                  },
+                  [](IDispatch* self, std::size_t slot) {
+                      return call_slot<Pmf>(self, slot, std::make_index_sequence<S::count>{});
+                  }};
+}
+
+}  // namespace detail
+
+// Table entries, one per function-table slot.
+template <auto Pmf>
+constexpr Member method(std::string_view name) { return detail::member<Pmf, false>(name, MemberKind::method); }
+template <auto Pmf>
+constexpr Member method_with_result(std::string_view name) {
+    return detail::member<Pmf, true>(name, MemberKind::method);
+}
+template <auto Pmf>
+constexpr Member get(std::string_view name) { return detail::member<Pmf, true>(name, MemberKind::get); }
+template <auto Pmf>
+constexpr Member put(std::string_view name) { return detail::member<Pmf, false>(name, MemberKind::put); }
+template <auto Pmf>
+constexpr Member putref(std::string_view name) { return detail::member<Pmf, false>(name, MemberKind::putref); }
+
+// Name lookup and Invoke over a table. DISPIDs are the 1-based index of a name's first entry.
+DISPID dispid_of(std::span<const Member> members, std::string_view name);  // case-insensitive
+HRESULT dispatch_ids_of_names(std::span<const Member> members, OLECHAR** names, uint32_t count, DISPID* ids);
+HRESULT dispatch_invoke(std::span<const Member> members, IDispatch* self, DISPID id, uint16_t flags,
+                        DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception, uint32_t* bad_argument);
+
+// A class of a server: QueryInterface, counting and IDispatch, all from its interface's table.
+template <class I>
+class Dispatched : public Object<I> {
+public:
+    HRESULT GetTypeInfoCount(uint32_t* count) override {
+        if (!count) return E_POINTER;
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT GetTypeInfo(uint32_t, LCID, ITypeInfo** info) override {
+        if (info) *info = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT GetIDsOfNames(REFIID, OLECHAR** names, uint32_t count, LCID, DISPID* ids) override {
+        return dispatch_ids_of_names(members_of<I>(), names, count, ids);
+    }
+    HRESULT Invoke(DISPID id, REFIID, LCID, uint16_t flags, DISPPARAMS* params, VARIANT* result,
+                   EXCEPINFO* exception, uint32_t* bad_argument) override {
+        return dispatch_invoke(members_of<I>(), this, id, flags, params, result, exception, bad_argument);
+    }
+};
+
+}  // namespace vela::com

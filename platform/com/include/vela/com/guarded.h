@@ -1,0 +1,41 @@
+#pragma once
+// The boundary of every member: a failure inside becomes the member's HRESULT, with its text
+// kept as the thread's error description. The member's name is noted as it starts, so a test
+// can tell which member a call through a raw function-table slot reached.
+
+#include <new>
+#include <string_view>
+
+#include "vela/com/error.h"
+#include "vela/com/error_info.h"
+
+namespace vela::com {
+
+void note_member(std::string_view name);
+std::string_view last_member();
+
+template <class Body>
+HRESULT guarded(std::string_view member, Body&& body) noexcept {
+    note_member(member);
+    try {
+        body();
+        return S_OK;
+    } catch (const Error& e) {
+        set_error_description(e.what());
+        return e.code();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (const std::exception& e) {
+        set_error_description(e.what());
+        return E_FAIL;
+    }
+}
+
+// A result for an out parameter, checked for null first.
+template <class T, class Body>
+HRESULT guarded_get(std::string_view member, T* out, Body&& body) noexcept {
+    if (!out) return note_member(member), E_POINTER;
+    return guarded(member, [&] { *out = body(); });
+}
+
+}  // namespace vela::com

@@ -1,0 +1,66 @@
+#pragma once
+// The COM registry: the classes root (what Windows calls HKEY_CLASSES_ROOT) kept in one small
+// file, at the path the VELA_COM_REGISTRY setting gives. Keys are backslash paths below the root
+// ("CLSID\\{...}\\InprocServer32"), compared without regard to case; each holds a default value
+// (name "") and named values, all text. Every call reads the file again, since another process
+// (regsvr) may have changed it; every change rewrites it at once.
+//
+// Failures set the error description (vela/com/error_info.h): a damaged or unreadable file is
+// REGDB_E_READREGDB and a file that cannot be written (or is damaged, and so is left alone) is
+// REGDB_E_WRITEREGDB, both naming the file.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "vela/com/guid.h"
+#include "vela/com/hresult.h"
+
+namespace vela::com::registry {
+
+// Creates the key (and the keys above it) when missing. E_INVALIDARG for an empty key or one
+// with an empty part.
+HRESULT set_value(std::string_view key, std::string_view name, std::string_view value);
+std::optional<std::string> get_value(std::string_view key, std::string_view name = "");
+// As get_value, telling an absent value (S_FALSE) from an unreadable registry (REGDB_E_READREGDB).
+HRESULT read_value(std::string_view key, std::string_view name, std::string& value /*out*/);
+// The key's values as (name, value), sorted by name.
+std::vector<std::pair<std::string, std::string>> values(std::string_view key);
+// The key, its subkeys and their values; S_OK when the key is absent.
+HRESULT delete_tree(std::string_view key);
+// The names of the key's direct subkeys, sorted; "" lists the keys at the root.
+std::vector<std::string> subkeys(std::string_view key);
+
+// How a server registers a class:
+//   CLSID\{clsid}                    default = description
+//   CLSID\{clsid}\InprocServer32     default = server_path, ThreadingModel = "Apartment"
+//   CLSID\{clsid}\ProgID             default = progid
+//   <progid>\CLSID                   default = {clsid}
+struct ClassEntry {
+    CLSID clsid;
+    std::string description;
+    std::string progid;       // may be empty: no ProgID keys
+    std::string server_path;  // absolute
+};
+// And its type library:  TypeLib\{libid}\<major>.<minor> (hexadecimal)   default = name
+struct TypeLibEntry {
+    GUID libid;
+    uint16_t major;
+    uint16_t minor;
+    std::string name;
+};
+
+HRESULT register_class(const ClassEntry& entry);
+// Removes CLSID\{clsid}, and <progid> when it still names this class.
+HRESULT unregister_class(const ClassEntry& entry);
+HRESULT register_type_library(const TypeLibEntry& entry);
+HRESULT unregister_type_library(const TypeLibEntry& entry);
+
+// The absolute path of the shared object holding `address` (any function or variable of it),
+// so that a server can name its own file; "" when unknown.
+std::string module_path(const void* address);
+
+}  // namespace vela::com::registry

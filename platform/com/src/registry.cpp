@@ -1,0 +1,92 @@
+// The COM registry, kept in one file. Its format is UTF-8 text, one item a line, close to the .reg
+// files of Windows:
+//
+//   ; COM registry: the classes root, written by libvelacom
+//   [CLSID\{6F1D2C3B-0A4E-4B57-9C21-8D3E5F7A1B90}]
+//   @="Vela test class"
+//   [CLSID\{6F1D2C3B-0A4E-4B57-9C21-8D3E5F7A1B90}\InprocServer32]
+//   @="/opt/vela/bin/libvela_test_server.so"
+//   "ThreadingModel"="Apartment"
+//
+// - "[path]" starts a key: its full path from the root as written, unquoted (keys hold no control
+//   characters). The value lines after it are its values; a key may have none. The keys above a
+//   listed key exist without being listed.
+// - @="text" is the key's default value, "name"="text" a named value.
+// - In quotes, \\ \" \n \r \t and \xHH stand for a backslash, a double quote, a line feed, a
+//   carriage return, a tab and any other control byte; other bytes stand for themselves.
+// - Blank lines and lines starting with ';' are ignored, as are blanks around a line and the
+//   carriage return of a CRLF line end.
+// Any other line makes the file damaged: reads fail naming the file and the line, and writes
+// refuse to overwrite it, so that a hand-edit gone wrong loses nothing.
+#include "vela/com/registry.h"
+
+#include "registry_file.h"
+#include "registry_update.h"
+#include "vela/com/error_info.h"
+#include "vela/kernel/settings.h"
+
+namespace vela::com::registry {
+namespace {
+
+using detail::Tree;
+
+HRESULT read_tree(Tree& tree) { return detail::load_tree(settings::com_registry_path(), tree); }
+
+HRESULT invalid_key(std::string_view key) {
+    set_error_description("not a valid registry key: '" + std::string(key) + "'");
+    return E_INVALIDARG;
+}
+
+}  // namespace
+
+HRESULT detail::update(const std::function<bool(Tree&)>& change) {
+    const std::string path = settings::com_registry_path();
+    Tree tree;
+    if (FAILED(load_tree(path, tree))) {
+        set_error_description(error_description() + "; not overwriting it");
+        return REGDB_E_WRITEREGDB;
+    }
+    if (!change(tree)) return S_OK;
+    return save_tree(path, tree);
+}
+
+HRESULT set_value(std::string_view key, std::string_view name, std::string_view value) {
+    if (!detail::is_valid_key(key)) return invalid_key(key);
+    return detail::update([&](Tree& tree) { return tree.set(key, name, value); });
+}
+
+HRESULT read_value(std::string_view key, std::string_view name, std::string& value) {
+    Tree tree;
+    if (const HRESULT hr = read_tree(tree); FAILED(hr)) return hr;
+    const std::string* found = tree.find(key, name);
+    if (!found) return S_FALSE;
+    value = *found;
+    return S_OK;
+}
+
+std::optional<std::string> get_value(std::string_view key, std::string_view name) {
+    std::string value;
+    if (read_value(key, name, value) != S_OK) return std::nullopt;
+    return value;
+}
+
+std::vector<std::pair<std::string, std::string>> values(std::string_view key) {
+    Tree tree;
+    if (FAILED(read_tree(tree))) return {};
+    const detail::Values* found = tree.values(key);
+    if (!found) return {};
+    return {found->begin(), found->end()};
+}
+
+HRESULT delete_tree(std::string_view key) {
+    if (!detail::is_valid_key(key)) return invalid_key(key);
+    return detail::update([&](Tree& tree) { return tree.erase(key); });
+}
+
+std::vector<std::string> subkeys(std::string_view key) {
+    Tree tree;
+    if (FAILED(read_tree(tree))) return {};
+    return tree.children(key);
+}
+
+}  // namespace vela::com::registry

@@ -1,0 +1,44 @@
+#include "server_loader.h"
+
+#include <dlfcn.h>
+
+#include <map>
+#include <mutex>
+
+#include "vela/com/error_info.h"
+
+namespace vela::com::detail {
+namespace {
+
+HRESULT load_server(const std::string& path, void*& handle) {
+    static std::mutex mutex;
+    static std::map<std::string, void*> loaded;  // one handle per path, never closed
+    const std::lock_guard lock(mutex);
+    if (const auto found = loaded.find(path); found != loaded.end()) {
+        handle = found->second;
+        return S_OK;
+    }
+    handle = dlopen(path.c_str(), RTLD_NOW);
+    if (!handle) {
+        const char* reason = dlerror();
+        set_error_description("cannot load the in-process server " + path + ": " + (reason ? reason : "unknown error"));
+        return CO_E_DLLNOTFOUND;
+    }
+    loaded.emplace(path, handle);
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT find_class_object_entry(const std::string& path, DllGetClassObjectFn& entry) {
+    void* handle = nullptr;
+    if (const HRESULT hr = load_server(path, handle); FAILED(hr)) return hr;
+    entry = reinterpret_cast<DllGetClassObjectFn>(dlsym(handle, "DllGetClassObject"));
+    if (!entry) {
+        set_error_description("the in-process server " + path + " has no entry DllGetClassObject");
+        return CO_E_ERRORINDLL;
+    }
+    return S_OK;
+}
+
+}  // namespace vela::com::detail

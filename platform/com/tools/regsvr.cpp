@@ -1,0 +1,84 @@
+// regsvr: registers an in-process server in the COM registry by calling its own
+// DllRegisterServer, or with -u unregisters it through DllUnregisterServer, as regsvr32 does.
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "vela/com/activation.h"
+#include "vela/com/error_info.h"
+
+namespace {
+
+enum ExitCode { kSuccess = 0, kUsage = 1, kCannotLoad = 2, kEntryMissing = 3, kEntryFailed = 4 };
+
+struct Request {
+    bool unregister = false;
+    std::string library;
+};
+
+constexpr const char* kUsageText =
+    "usage: regsvr [-u] LIBRARY\n"
+    "  Registers the in-process COM server LIBRARY (calls its DllRegisterServer);\n"
+    "  with -u, unregisters it (calls its DllUnregisterServer).\n";
+
+std::optional<Request> parse_arguments(int argc, char** argv) {
+    Request request;
+    int next = 1;
+    if (next < argc && std::string_view(argv[next]) == "-u") {
+        request.unregister = true;
+        ++next;
+    }
+    if (argc - next != 1 || argv[next][0] == '-' || argv[next][0] == '\0') return std::nullopt;
+    request.library = argv[next];
+    return request;
+}
+
+bool asks_for_help(int argc, char** argv) {
+    return argc == 2 && (std::string_view(argv[1]) == "-h" || std::string_view(argv[1]) == "--help");
+}
+
+int run(const Request& request) {
+    // The server registers the path it was loaded from, so load it by its absolute path.
+    const std::string path = std::filesystem::absolute(request.library).lexically_normal().string();
+    void* server = dlopen(path.c_str(), RTLD_NOW);
+    if (!server) {
+        const char* reason = dlerror();
+        std::fprintf(stderr, "regsvr: cannot load %s: %s\n", path.c_str(), reason ? reason : "unknown error");
+        return kCannotLoad;
+    }
+    const char* entry_name = request.unregister ? "DllUnregisterServer" : "DllRegisterServer";
+    auto entry = reinterpret_cast<DllRegisterServerFn>(dlsym(server, entry_name));
+    if (!entry) {
+        std::fprintf(stderr, "regsvr: %s has no entry %s: it is not a COM server\n", path.c_str(), entry_name);
+        return kEntryMissing;
+    }
+    vela::com::clear_error_description();
+    const HRESULT hr = entry();
+    if (FAILED(hr)) {
+        std::fprintf(stderr, "regsvr: %s in %s failed: %s\n", entry_name, path.c_str(), vela::com::describe(hr).c_str());
+        if (const std::string reason = vela::com::error_description(); !reason.empty())
+            std::fprintf(stderr, "regsvr: %s\n", reason.c_str());
+        return kEntryFailed;
+    }
+    std::printf("regsvr: %s in %s succeeded\n", entry_name, path.c_str());
+    return kSuccess;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (asks_for_help(argc, argv)) {
+        std::fputs(kUsageText, stdout);
+        return kSuccess;
+    }
+    const std::optional<Request> request = parse_arguments(argc, argv);
+    if (!request) {
+        std::fputs(kUsageText, stderr);
+        return kUsage;
+    }
+    return run(*request);
+}
