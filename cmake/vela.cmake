@@ -6,3 +6,13 @@ function(vela_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
     PROPERTIES ENVIRONMENT "VELA_DEVICES=virtual")
 endfunction()
+
+# vela_gui_test(NAME SOURCES... LIBS ...): a GoogleTest binary whose main() makes the Qt
+# application first (offscreen under CTest), for tests that drive the program's windows.
+function(vela_gui_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} evalapp_test_support)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
+    PROPERTIES ENVIRONMENT "VELA_DEVICES=virtual;QT_QPA_PLATFORM=offscreen")
+endfunction()

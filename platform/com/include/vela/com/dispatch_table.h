@@ -162,6 +162,17 @@ struct Result<I*> {
 };
 
 template <>
+struct Result<BSTR> {
+    BSTR value = nullptr;
+    BSTR* slot() { return &value; }
+    void deliver(VARIANT* out) {
+        if (!out) return SysFreeString(value);
+        out->vt = VT_BSTR;
+        out->bstrVal = value;  // the string goes to the client
+    }
+};
+
+template <>
 struct Result<VARIANT> {
     VARIANT value;
     Result() { VariantInit(&value); }
@@ -193,6 +204,12 @@ struct Zero<I**> {
     I* value = nullptr;
     I** get() { return &value; }
     ~Zero() { if (value) value->Release(); }
+};
+template <>
+struct Zero<BSTR*> {
+    BSTR value = nullptr;
+    BSTR* get() { return &value; }
+    ~Zero() { SysFreeString(value); }
 };
 template <>
 struct Zero<VARIANT*> {

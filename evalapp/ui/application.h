@@ -1,0 +1,24 @@
+#pragma once
+// The program's application object. Most operations have no handler of their own: a failure
+// that reaches the event loop ends the program after a message that names the error.
+
+#include <QApplication>
+#include <functional>
+
+namespace evalapp::ui {
+
+class Application : public QApplication {
+public:
+    Application(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Shows the error and ends the program; tests replace it to see the message instead.
+using FatalErrorHandler = std::function<void(const QString& text)>;
+void set_fatal_error_handler(FatalErrorHandler handler);  // empty: the message box and exit
+void fatal_error(const QString& text);
+
+// Lets the library's waits run the program's pending events.
+void install_message_pump();
+
+}  // namespace evalapp::ui

@@ -1,0 +1,78 @@
+#include "program_fixture.h"
+
+#include <sys/wait.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdlib>
+#include <filesystem>
+
+#include "link/device_link.h"
+#include "ui/application.h"
+#include "ui/highlight_label.h"
+#include "vela/kernel/version.h"
+#include "virtual_machine.h"
+
+namespace evalapp::test {
+
+namespace {
+
+std::string binary_folder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path().string(); }
+
+void regsvr(const std::string& library) {
+    const std::string command = binary_folder() + "/regsvr " + binary_folder() + "/" + library + " >/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+}
+
+void pretend_os(std::string_view os) {
+    const auto& id = vela::kernel::os_identity_named(os);
+    OSVERSIONINFOA record{};
+    record.dwOSVersionInfoSize = sizeof record;
+    record.dwMajorVersion = id.major;
+    record.dwMinorVersion = id.minor;
+    record.dwBuildNumber = id.build;
+    record.dwPlatformId = id.platform;
+    vela::kernel::substitute_version(&record);
+}
+
+}  // namespace
+
+void ProgramTest::SetUpTestSuite() {
+    const std::string registry = vela::test::scratch_path("program-registry");
+    std::filesystem::remove(registry);
+    setenv("VELA_COM_REGISTRY", registry.c_str(), 1);
+    regsvr("libVelaComPort01.so");
+    regsvr("libOsInfo.so");
+}
+
+void ProgramTest::SetUp() {
+    machine();
+    ui::set_fatal_error_handler([this](const QString& text) { fatal_errors << text; });
+}
+
+void ProgramTest::TearDown() {
+    ui::set_fatal_error_handler(nullptr);
+    link::reset_shared_state();
+    ui::hover_label() = 1;
+    vela::kernel::substitute_version(nullptr);
+}
+
+sim::World& ProgramTest::machine(std::string_view topology, std::string_view os) {
+    world_ = &vela::test::use_virtual_machine(topology);
+    world_->clock().set_manual(0.0);
+    pretend_os(os);
+    link::reset_shared_state();
+    return *world_;
+}
+
+sim::Tmx7410& ProgramTest::board_chip() { return *world_->port(0).board()->chip(); }
+sim::Tmx7410& ProgramTest::host_chip() { return *world_->host_bus()->chip(); }
+
+void process_events_for(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+}  // namespace evalapp::test

@@ -1,0 +1,41 @@
+#pragma once
+// The program against the virtual machine through the real library: the library and the OS
+// information component registered in a scratch registry, a fresh machine and program state
+// per test, and fatal errors caught as messages instead of ending the test binary.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <string_view>
+
+#include "sim/board.h"
+#include "sim/tmx7410.h"
+#include "sim/world.h"
+
+namespace evalapp::test {
+
+class ProgramTest : public testing::Test {
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // Rebuilds the machine; `os` is a VELA_OS name that GetVersionExA reports from now on.
+    sim::World& machine(std::string_view topology = sim::kDefaultTopology, std::string_view os = "98se");
+    sim::World& world() { return *world_; }
+    // The TMX7410 on the first port's board, and the one on the host bus.
+    sim::Tmx7410& board_chip();
+    sim::Tmx7410& host_chip();
+
+    // Messages the program would have ended with.
+    QStringList fatal_errors;
+
+private:
+    sim::World* world_ = nullptr;
+};
+
+// Lets queued events and timers run for about `ms` milliseconds.
+void process_events_for(int ms);
+
+}  // namespace evalapp::test
