@@ -8,9 +8,10 @@ namespace vela::comlib {
 
 namespace {
 
-// The folder of the file this code was linked into: the library looks for its services there
-// first, as Windows looks in the module's own folder, and does not depend on whose run path
-// dlopen happens to consult (a sanitizer's interceptor has none of ours).
+// The folder of the file this code was linked into. The services are looked for there, beside
+// the library, and nowhere else: an unrelated file of the same name elsewhere on the system is
+// never taken, and whose run path dlopen consults (a sanitizer's interceptor has none of ours)
+// does not matter.
 std::string own_folder() {
     Dl_info info{};
     if (!dladdr(reinterpret_cast<const void*>(&own_folder), &info) || !info.dli_fname) return {};
@@ -20,10 +21,8 @@ std::string own_folder() {
 }
 
 void* open_service(const std::string& file_name) {
-    if (file_name.find('/') == std::string::npos) {
-        if (void* handle = dlopen((own_folder() + file_name).c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
-    }
-    return dlopen(file_name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const std::string path = file_name.find('/') == std::string::npos ? own_folder() + file_name : file_name;
+    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
 }  // namespace

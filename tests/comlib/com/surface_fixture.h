@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "sim/world.h"
 #include "vela/com/activation.h"
@@ -28,9 +29,18 @@ protected:
     void TearDown() override;
 
     template <class I>
+    static constexpr const IID& iid_of() {
+        if constexpr (std::is_same_v<I, IUnknown>)
+            return com::IID_IUnknown;
+        else if constexpr (std::is_same_v<I, IDispatch>)
+            return com::IID_IDispatch;
+        else
+            return I::kIids[0];
+    }
+    template <class I>
     com::ComPtr<I> create(REFCLSID clsid) {
         com::ComPtr<I> object;
-        const HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, I::kIids[0],
+        const HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, iid_of<I>(),
                                             reinterpret_cast<void**>(object.put()));
         EXPECT_EQ(hr, S_OK) << "creating " << com::to_string(clsid);
         return object;

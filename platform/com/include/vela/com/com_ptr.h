@@ -37,6 +37,7 @@ public:
     }
     T* get() const { return p_; }
     T* operator->() const { return p_; }
+    T& operator*() const { return *p_; }
     explicit operator bool() const { return p_ != nullptr; }
     // For an out parameter: drops what is held and gives the slot to fill.
     T** put() {

@@ -5,6 +5,7 @@
 // a call through a raw function-table slot with the member's signature, with which a test
 // proves the table's order is the interface's.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -31,6 +32,7 @@ struct Member {
     std::string_view name;
     MemberKind kind;
     uint32_t arguments;  // what a client passes; a result is not counted
+    std::array<VARTYPE, 4> argument_types;  // automation type of each, VT_BYREF for in-out
     // Calls the member with the client's arguments (declaration order) coerced to its types.
     // A coercion failure reports the argument's index through bad_argument.
     HRESULT (*invoke)(IDispatch* self, VARIANT* const* args, VARIANT* result, uint32_t& bad_argument);
@@ -217,6 +219,17 @@ struct Zero<VARIANT*> {
     VARIANT* get() { return &value; }
 };
 
+// The automation type a client sees for a parameter.
+template <class P>
+constexpr VARTYPE automation_type() {
+    if constexpr (Scalar<P>) return Automation<P>::vt;
+    else if constexpr (std::is_pointer_v<P> && Interface<std::remove_pointer_t<P>>) return VT_DISPATCH;
+    else if constexpr (std::is_same_v<P, VARIANT*>) return VT_VARIANT | VT_BYREF;
+    else if constexpr (std::is_pointer_v<P> && Scalar<std::remove_pointer_t<P>>)
+        return VT_BYREF | Automation<std::remove_pointer_t<P>>::vt;
+    else return VT_EMPTY;
+}
+
 template <class>
 struct Signature;
 template <class I, class... A>
@@ -263,7 +276,11 @@ template <auto Pmf, bool HasResult>
 constexpr Member member(std::string_view name, MemberKind kind) {
     using S = Signature<decltype(Pmf)>;
     constexpr std::size_t in = S::count - (HasResult ? 1 : 0);
-    return Member{name, kind, uint32_t(in),
+    static_assert(in <= 4, "members take at most four arguments");
+    constexpr auto types = []<std::size_t... Is>(std::index_sequence<Is...>) {
+        return std::array<VARTYPE, 4>{automation_type<std::tuple_element_t<Is, typename S::Args>>()...};
+    }(std::make_index_sequence<in>{});
+    return Member{name, kind, uint32_t(in), types,
                   [](IDispatch* self, VARIANT* const* args, VARIANT* result, uint32_t& bad) {
                       return invoke<Pmf, HasResult>(self, args, result, bad, std::make_index_sequence<in>{});
                   },

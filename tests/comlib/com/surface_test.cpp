@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include "sim/board.h"
+#include "surface_fixture.h"
+#include "vela/com/bstr.h"
+
+namespace {
+
+using namespace vela::velacom;
+using vela::com::ComPtr;
+using vela::test::child;
+using vela::test::LibrarySurface;
+
+class Surface : public LibrarySurface {
+protected:
+    void SetUp() override { machine("port 0x378 board chip; port 0x278"); }
+    ComPtr<_PrinterPort> printer(_VelaComPort& r) { return child(r, &_VelaComPort::get_PrinterPort); }
+    int16_t port_address(_PrinterPort& p) {
+        int16_t a = 0;
+        EXPECT_EQ(p.get_PortAddress(&a), S_OK);
+        return a;
+    }
+    uint8_t index(_PrinterPort& p) {
+        uint8_t i = 0;
+        EXPECT_EQ(p.get_PortAddressIndex(&i), S_OK);
+        return i;
+    }
+};
+
+TEST_F(Surface, PortSelectionByIndexAndAddress) {
+    auto r = root();
+    auto p = printer(*r);
+    p->put_PortAddressIndex(0);
+    EXPECT_EQ(port_address(*p), 0x378);
+    struct Step {
+        const char* what;
+        HRESULT (_PrinterPort::*let)(uint8_t);
+        int16_t address_let;
+        uint8_t index_after;
+        int16_t address_after;
+    } steps[] = {
+        {"index 1", &_PrinterPort::put_PortAddressIndex, 1, 1, 0x278},
+        {"address 0x378", nullptr, 0x378, 0, 0x378},
+        {"index 5 (beyond the ports)", &_PrinterPort::put_PortAddressIndex, 5, 5, 0x378},
+        {"address of no port", nullptr, 0x3BC, 5, 0x378},
+        {"index 1 again", &_PrinterPort::put_PortAddressIndex, 1, 1, 0x278},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.let)
+            EXPECT_EQ(((*p).*s.let)(uint8_t(s.address_let)), S_OK);
+        else
+            EXPECT_EQ(p->put_PortAddress(s.address_let), S_OK);
+        EXPECT_EQ(index(*p), s.index_after);
+        EXPECT_EQ(port_address(*p), s.address_after);
+    }
+}
+
+TEST_F(Surface, RegisterObjectsReachBasePlusOffset) {
+    auto p = printer(*root());
+    p->put_PortAddressIndex(0);
+    auto status = child(*p, &_PrinterPort::get_StatusPort);
+    auto control = child(*p, &_PrinterPort::get_ControlPort);
+    auto data = child(*p, &_PrinterPort::get_DataPort);
+    world_->port(0).set_logging(true);
+    uint8_t value = 0;
+    EXPECT_EQ(status->get_Value(&value), S_OK);
+    EXPECT_EQ(control->put_Value(4), S_OK);
+    EXPECT_EQ(data->put_Value(0x03), S_OK);
+    EXPECT_EQ(data->get_Value(&value), S_OK);
+    EXPECT_EQ(value, 0x03);
+    using A = sim::PortAccess;
+    const auto& log = world_->port(0).log();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[0].kind, A::read);  // status, at base + 1
+    EXPECT_EQ(log[0].offset, 1);
+    EXPECT_EQ(log[1], (A{A::write, 2, 4}));  // control, at base + 2
+    EXPECT_EQ(log[2], (A{A::write, 0, 3}));
+    EXPECT_EQ(log[3], (A{A::read, 0, 3}));
+}
+
+TEST_F(Surface, NoPortDetected) {
+    machine("");
+    auto p = printer(*root());
+    uint8_t count = 9, value = 9;
+    EXPECT_EQ(p->get_PrinterPortsDetected(&count), S_OK);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(child(*p, &_PrinterPort::get_StatusPort)->get_Value(&value), S_OK);
+    EXPECT_EQ(value, 0);
+    value = 9;
+    EXPECT_EQ(child(*p, &_PrinterPort::get_ControlPort)->get_Value(&value), S_OK);
+    EXPECT_EQ(value, 0);
+}
+
+TEST_F(Surface, RegisterAddressBeyondShortIsAnOverflow) {
+    machine("port 0x7FFE board");
+    auto p = printer(*root());
+    uint8_t value = 0;
+    EXPECT_EQ(child(*p, &_PrinterPort::get_StatusPort)->get_Value(&value), S_OK);  // 0x7FFF fits
+    EXPECT_EQ(child(*p, &_PrinterPort::get_ControlPort)->get_Value(&value), CTL_E_OVERFLOW);
+}
+
+TEST_F(Surface, ObjectPropertiesSetByReference) {
+    auto r = root();
+    auto p = printer(*r);
+    // An emptied engine stays empty; an emptied EEPROM is made anew at the next get.
+    ASSERT_EQ(p->putref_SMBusProtocall(nullptr), S_OK);
+    EXPECT_FALSE(child(*p, &_PrinterPort::get_SMBusProtocall));
+    auto first = child(*p, &_PrinterPort::get_EEPROM);
+    ASSERT_EQ(p->putref_EEPROM(nullptr), S_OK);
+    auto second = child(*p, &_PrinterPort::get_EEPROM);
+    ASSERT_TRUE(second);
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_EQ(child(*p, &_PrinterPort::get_EEPROM).get(), second.get());
+    // The data port's own driver is not made anew.
+    auto data = child(*p, &_PrinterPort::get_DataPort);
+    ASSERT_EQ(data->putref_EEPROM(nullptr), S_OK);
+    EXPECT_FALSE(child(*data, &_DataPort::get_EEPROM));
+    // The root: two gets give the same object until a set replaces it.
+    EXPECT_EQ(printer(*r).get(), p.get());
+    ASSERT_EQ(r->putref_PrinterPort(nullptr), S_OK);
+    EXPECT_FALSE(printer(*r));
+    ASSERT_EQ(r->putref_PrinterPort(p.get()), S_OK);
+    EXPECT_EQ(printer(*r).get(), p.get());
+}
+
+TEST_F(Surface, ChildrenOutliveTheRoot) {
+    auto r = root();
+    auto p = printer(*r);
+    auto usb = child(*r, &_VelaComPort::get_USB);
+    r.reset();
+    EXPECT_EQ(port_address(*p), 0x378);
+    EXPECT_EQ(usb->OpenUSBPort(), S_OK);
+    EXPECT_EQ(usb->CloseUSBPort(), S_OK);
+}
+
+TEST_F(Surface, TwoRootsShareTheLibraryWideValues) {
+    auto a = printer(*root());
+    auto b = printer(*root());
+    auto engine_b = child(*b, &_PrinterPort::get_SMBusProtocall);
+    struct Case {
+        VARIANT_BOOL inverted;
+        uint8_t device;
+    } cases[] = {{VARIANT_TRUE, 0x5C}, {VARIANT_FALSE, 0xA0}};
+    for (const Case& c : cases) {
+        a->put_DataInverted(c.inverted);
+        a->put_DeviceAddress(c.device);
+        VARIANT_BOOL inverted = VARIANT_BOOL(7);
+        uint8_t device = 0;
+        engine_b->get_DataInverted(&inverted);
+        engine_b->get_DeviceAddress(&device);
+        EXPECT_EQ(inverted, c.inverted);
+        EXPECT_EQ(device, c.device);
+    }
+}
+
+TEST_F(Surface, PortTypeKeepsAnyShort) {
+    auto r = root();
+    int16_t type = 99;
+    EXPECT_EQ(r->get_PortType(&type), S_OK);
+    EXPECT_EQ(type, 0);
+    for (int16_t v : {int16_t(1), int16_t(-5), int16_t(32767), int16_t(-32768)}) {
+        r->put_PortType(v);
+        r->get_PortType(&type);
+        EXPECT_EQ(type, v);
+    }
+    EXPECT_EQ(r->get_PortType(nullptr), E_POINTER);
+}
+
+TEST_F(Surface, QueryInterfaceWithEarlierIdentifiers) {
+    struct Case {
+        const char* name;
+        CLSID clsid;
+        std::vector<IID> answers;
+    } cases[] = {
+        {"PrinterPort", CLSID_PrinterPort, {_PrinterPort::kIids[0], _PrinterPort::kIids[1]}},
+        {"SMBusProtocall", CLSID_SMBusProtocall, {_SMBusProtocall::kIids[0], _SMBusProtocall::kIids[1]}},
+        {"SMBus", CLSID_SMBus, {_SMBus::kIids[0], _SMBus::kIids[1]}},
+        {"EEPROM", CLSID_EEPROM, {_EEPROM::kIids[0], _EEPROM::kIids[1]}},
+        {"USB", CLSID_USB, {_USB::kIids[0]}},
+    };
+    const IID others[] = {_VelaComPort::kIids[0], _DataPort::kIids[0], _StatusPort::kIids[0],
+                          vela::com::guid("{59B3E250-60A8-4D17-8C4E-2B9F5A036E71}")};  // the program's own record
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto object = create<IUnknown>(c.clsid);
+        ASSERT_TRUE(object);
+        void* first = nullptr;
+        for (const IID& iid : c.answers) {
+            void* answer = nullptr;
+            ASSERT_EQ(object->QueryInterface(iid, &answer), S_OK);
+            if (!first) first = answer;
+            EXPECT_EQ(answer, first);
+            static_cast<IUnknown*>(answer)->Release();
+        }
+        for (const IID& iid : others) {
+            void* answer = reinterpret_cast<void*>(1);
+            EXPECT_EQ(object->QueryInterface(iid, &answer), E_NOINTERFACE);
+            EXPECT_EQ(answer, nullptr);
+        }
+    }
+}
+
+TEST_F(Surface, ProgIdsNameEveryClass) {
+    struct Case {
+        const char* progid;
+        CLSID clsid;
+    } cases[] = {{"VelaCom.VelaComPort", CLSID_VelaComPort}, {"VelaCom.PrinterPort", CLSID_PrinterPort},
+                 {"VelaCom.SMBusProtocall", CLSID_SMBusProtocall}, {"VelaCom.SMBus", CLSID_SMBus},
+                 {"VelaCom.EEPROM", CLSID_EEPROM}, {"VelaCom.USB", CLSID_USB}, {"VelaCom.DataPort", CLSID_DataPort},
+                 {"VelaCom.StatusPort", CLSID_StatusPort}, {"VelaCom.ControlPort", CLSID_ControlPort}};
+    for (const Case& c : cases) {
+        CLSID found{};
+        EXPECT_EQ(CLSIDFromProgID(vela::com::to_utf16(c.progid).c_str(), &found), S_OK) << c.progid;
+        EXPECT_EQ(found, c.clsid) << c.progid;
+    }
+    CLSID none{};
+    EXPECT_EQ(CLSIDFromProgID(u"VelaCom.Parallel", &none), CO_E_CLASSSTRING);
+}
+
+TEST_F(Surface, ServerUnloadsOnlyWhenNothingLives) {
+    const std::string path = vela::test::binary_folder() + "/libVelaComPort01.so";
+    void* server = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(server, nullptr);
+    auto can_unload = reinterpret_cast<DllCanUnloadNowFn>(dlsym(server, "DllCanUnloadNow"));
+    ASSERT_NE(can_unload, nullptr);
+    {
+        auto r = root();
+        EXPECT_EQ(can_unload(), S_FALSE);
+        auto engine = child(*printer(*r), &_PrinterPort::get_SMBusProtocall);
+        r.reset();
+        EXPECT_EQ(can_unload(), S_FALSE);  // the engine still lives
+    }
+    EXPECT_EQ(can_unload(), S_OK);
+    ComPtr<IClassFactory> factory;
+    ASSERT_EQ(CoGetClassObject(CLSID_USB, CLSCTX_INPROC_SERVER, nullptr, vela::com::IID_IClassFactory,
+                               reinterpret_cast<void**>(factory.put())),
+              S_OK);
+    factory->LockServer(1);
+    EXPECT_EQ(can_unload(), S_FALSE);
+    factory->LockServer(0);
+    EXPECT_EQ(can_unload(), S_OK);
+    dlclose(server);
+}
+
+}  // namespace
