@@ -54,4 +54,16 @@ TEST_F(ServiceEntries, AddressOutsideEveryPortFailsWithAReason) {
     EXPECT_EQ(InDWord(0x379), -1);
 }
 
+// A topology that does not parse stops the first use of the virtual ports, naming the variable.
+TEST(ServiceEntriesDeathTest, MalformedTopologyStops) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, whose machine is not built yet
+    EXPECT_EXIT(
+        {
+            setenv("VELA_DEVICES", "virtual", 1);
+            setenv("VELA_VIRTUAL_BOARD", "port 0x378 board chip=0x5D", 1);
+            GetParallelPortCount();
+        },
+        testing::ExitedWithCode(2), "VELA_VIRTUAL_BOARD: .*0x5D");
+}
+
 }  // namespace
