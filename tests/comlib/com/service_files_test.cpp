@@ -63,8 +63,9 @@ TEST_F(Installation, WithoutTheHostServiceOnlyNtMakesARoot) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.os);
         EXPECT_EQ(create_root(c.os), c.hr);
-        if (FAILED(c.hr))
+        if (FAILED(c.hr)) {
             EXPECT_NE(vela::com::error_description().find("libsmbus.so"), std::string::npos);
+        }
     }
 }
 

@@ -221,8 +221,10 @@ TEST_F(Surface, ProgIdsNameEveryClass) {
 }
 
 TEST_F(Surface, ServerUnloadsOnlyWhenNothingLives) {
+    auto first = root();  // loads the server
     const std::string path = vela::test::binary_folder() + "/libVelaComPort01.so";
     void* server = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    first.reset();
     ASSERT_NE(server, nullptr);
     auto can_unload = reinterpret_cast<DllCanUnloadNowFn>(dlsym(server, "DllCanUnloadNow"));
     ASSERT_NE(can_unload, nullptr);
