@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "sim/board.h"
+#include "sim/host_bus.h"
 #include "sim/tmx7410.h"
 #include "sim/world.h"
 

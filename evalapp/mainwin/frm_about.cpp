@@ -1,0 +1,82 @@
+#include "mainwin/frm_about.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+#include "mainwin/chip_picture.h"
+#include "mainwin/program_info.h"
+#include "mainwin/windows_font.h"
+#include "ui/twips.h"
+
+namespace evalapp::mainwin {
+
+namespace {
+
+QLabel* label_at(QWidget* parent, const QRect& geometry, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(geometry);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
+    return label;
+}
+
+}  // namespace
+
+frmAbout::frmAbout(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                         Qt::MSWindowsFixedSizeDialogHint) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setFont(windows_font(8));
+    setFixedSize(ui::px(5100), ui::px(3390));
+    setWindowTitle(QStringLiteral("About ") + program_title());
+
+    (new ChipPicture(false, this))->setGeometry(ui::twips_rect(120, 120, 795, 2190));
+    lblTitle_ = label_at(this, ui::twips_rect(1050, 240, 3885, 480), program_title());
+    lblTitle_->setFont(windows_font(8, true));
+    lblVersion_ = label_at(this, ui::twips_rect(1050, 780, 3885, 225), program_version_text());
+    lblDescription_ = label_at(this, ui::twips_rect(1050, 1125, 3885, 1170),
+                               QStringLiteral("This software allows the user to read and write to an TMX7410 "
+                                              "connected to the PIIX4 SMBus or alternatively, an TMX7410 "
+                                              "Evaluation Board connected to either a parallel printer port "
+                                              "or a PIIX4 SMBus "));
+    build_notes();
+
+    cmdOK_ = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK_->setGeometry(ui::twips_rect(3720, 2640, 1260, 345));
+    cmdOK_->setDefault(true);
+    connect(cmdOK_, &QPushButton::clicked, this, &frmAbout::on_cmdOK_clicked);
+}
+
+// The credit line and the legal notice below the separator.
+void frmAbout::build_notes() {
+    label_at(this, ui::twips_rect(120, 2580, 3480, 240),
+             QStringLiteral("Linux edition, built with Qt %1.").arg(QLatin1String(QT_VERSION_STR)));
+    label_at(this, ui::twips_rect(120, 2835, 3480, 480),
+             QStringLiteral("Provided as is, without warranty of any kind."));
+}
+
+void frmAbout::on_cmdOK_clicked() { close(); }
+
+// OK is the cancel button as well: Escape presses it.
+void frmAbout::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cmdOK_->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// The etched separator above the notes.
+void frmAbout::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
+    painter.drawLine(ui::px(90), ui::px(2445), ui::px(5040), ui::px(2445));
+    painter.setPen(QPen(Qt::white, 2));
+    painter.drawLine(ui::px(105), ui::px(2460), ui::px(5040), ui::px(2460));
+}
+
+}  // namespace evalapp::mainwin

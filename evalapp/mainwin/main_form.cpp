@@ -1,0 +1,136 @@
+#include "mainwin/main_form.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QCloseEvent>
+#include <QScreen>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <array>
+
+#include "mainwin/context_ids.h"
+#include "mainwin/frm_about.h"
+#include "mainwin/program_info.h"
+#include "mainwin/title_page.h"
+#include "mainwin/windows_font.h"
+#include "registers/read_write_tab.h"
+#include "ui/form_pointer.h"
+#include "ui/highlight_label.h"
+#include "ui/twips.h"
+#include "visual/visual_tab.h"
+
+namespace evalapp::mainwin {
+
+namespace {
+
+// The help topic F1 opens, by tab.
+constexpr std::array<int32_t, 3> kTabTopics{ContextIDs::topic_main_window, ContextIDs::topic_read_write,
+                                            ContextIDs::topic_visual_display};
+
+constexpr Qt::WindowFlags kFixedWindow = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+
+}  // namespace
+
+MainForm::MainForm(QWidget* parent) : QWidget(parent, kFixedWindow), tabs_(new QTabWidget(this)) {
+    setWindowTitle(program_title());
+    setFont(windows_font(8));
+    setFixedSize(ui::px(9720), ui::px(5760));
+    build_tabs();
+    track_pointer_on_tab_control();
+    auto* help_key = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help_key, &QShortcut::activated, this, &MainForm::on_help_key_pressed);
+
+    // The window's load.
+    ContextIDs::help_init(this);
+    ui::hover_label() = 1;
+    ui::use_custom_pointer(this);
+}
+
+void MainForm::build_tabs() {
+    tabs_->setObjectName(QStringLiteral("Main_Form_Tab"));
+    title_ = new TitlePage;
+    read_write_ = new registers::ReadWriteTab;
+    visual_ = new visual::VisualTab;
+    tabs_->addTab(title_, QStringLiteral("Main"));
+    tabs_->addTab(read_write_, QStringLiteral("Read/Write"));
+    tabs_->addTab(visual_, QStringLiteral("Visual Display"));
+    tabs_->setCurrentIndex(0);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tabs_);
+    connect(tabs_, &QTabWidget::currentChanged, this, &MainForm::on_Main_Form_Tab_currentChanged);
+    connect(&title_->Command3(), &QPushButton::clicked, this, &MainForm::on_Command3_clicked);
+}
+
+// A pointer move reaches the tab control only through widgets that track the pointer and pass
+// the move on: the tab bar, the page stack and the pages themselves.
+void MainForm::track_pointer_on_tab_control() {
+    const QList<QWidget*> surfaces{tabs_, tabs_->tabBar(), tabs_->findChild<QStackedWidget*>(), title_,
+                                   read_write_, visual_};
+    for (QWidget* surface : surfaces) surface->setMouseTracking(true);
+    tabs_->installEventFilter(this);
+    tabs_->tabBar()->installEventFilter(this);
+}
+
+void MainForm::on_Main_Form_Tab_currentChanged(int tab) {
+    switch (tab) {
+        case 0: return read_write_->stop_continuous_reading();
+        case 1: return read_write_->enter_read_write_tab();
+        case 2: return visual_->enter_visual_tab();
+    }
+}
+
+void MainForm::on_Command3_clicked() {
+    if (!about_) about_ = new frmAbout(this);
+    about_->show();
+    about_->raise();
+    about_->activateWindow();
+}
+
+frmAbout* MainForm::about_box() const { return about_; }
+
+void MainForm::on_help_key_pressed() { ContextIDs::help_context(kTabTopics.at(size_t(tabs_->currentIndex()))); }
+
+bool MainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove && (watched == tabs_ || watched == tabs_->tabBar()))
+        on_Main_Form_Tab_pointer_moved(static_cast<QMouseEvent*>(event)->globalPosition());
+    return QWidget::eventFilter(watched, event);
+}
+
+// Only the tab control's own surface counts: its tab bar, its frame and the bare page. A move
+// over anything placed on a page reaches here too when that widget passes it on.
+void MainForm::on_Main_Form_Tab_pointer_moved(const QPointF& global_position) {
+    QWidget* under = tabs_->childAt(tabs_->mapFromGlobal(global_position).toPoint());
+    const bool on_surface = !under || under == tabs_->currentWidget() || under->parentWidget() == tabs_ ||
+                            under->parentWidget() == tabs_->tabBar();
+    if (on_surface) ui::use_default_pointer(this);
+}
+
+void MainForm::setVisible(bool visible) {
+    if (visible && !placed_ && !isVisible()) {
+        placed_ = true;
+        centre_on_owner();
+    }
+    QWidget::setVisible(visible);
+}
+
+void MainForm::centre_on_owner() {
+    QWidget* owner = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
+    if (owner == this) owner = nullptr;
+    const QRect area = owner ? owner->frameGeometry()
+                             : (screen() ? screen()->availableGeometry() : QRect(QPoint(0, 0), size()));
+    move(area.center() - QPoint(width() / 2, height() / 2));
+}
+
+// No close handling of its own: the program ends with this window, help windows or not.
+void MainForm::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    QCoreApplication::quit();
+}
+
+}  // namespace evalapp::mainwin

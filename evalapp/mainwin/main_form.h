@@ -1,0 +1,60 @@
+#pragma once
+// MainForm: the evaluation window the wizards open once a device is chosen: a fixed-size
+// window with one tab control holding the title page, the register panel and the visual
+// display. Closing it ends the program.
+
+#include <QPointer>
+#include <QWidget>
+
+class QTabWidget;
+
+namespace evalapp::registers {
+class ReadWriteTab;
+}
+namespace evalapp::visual {
+class VisualTab;
+}
+
+namespace evalapp::mainwin {
+
+class TitlePage;
+class frmAbout;
+
+class MainForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit MainForm(QWidget* parent = nullptr);
+
+    QTabWidget& Main_Form_Tab() { return *tabs_; }
+    TitlePage& title_page() { return *title_; }
+    registers::ReadWriteTab& read_write_tab() { return *read_write_; }
+    visual::VisualTab& visual_tab() { return *visual_; }
+    // The about box while it is open, else nullptr.
+    frmAbout* about_box() const;
+
+    // Shown the first time, the window is centred on its owner: its parent's window, else the
+    // window that was active, else the screen.
+    void setVisible(bool visible) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build_tabs();
+    void track_pointer_on_tab_control();
+    void centre_on_owner();
+    void on_Main_Form_Tab_currentChanged(int tab);
+    void on_Main_Form_Tab_pointer_moved(const QPointF& global_position);
+    void on_Command3_clicked();
+    void on_help_key_pressed();
+
+    QTabWidget* tabs_ = nullptr;
+    TitlePage* title_ = nullptr;
+    registers::ReadWriteTab* read_write_ = nullptr;
+    visual::VisualTab* visual_ = nullptr;
+    QPointer<frmAbout> about_;
+    bool placed_ = false;
+};
+
+}  // namespace evalapp::mainwin

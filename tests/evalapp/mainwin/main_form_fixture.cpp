@@ -1,0 +1,54 @@
+#include "main_form_fixture.h"
+
+#include <QApplication>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include "help_windows.h"
+#include "link/device_link.h"
+#include "vela/help.h"
+
+namespace evalapp::test {
+
+void MainFormTest::SetUp() {
+    ProgramTest::SetUp();
+    link::SharedState& s = link::shared();
+    s.comms_medium = link::kParallelPort;
+    s.port_address = 0x378;
+    s.device_address = 0x5C;
+    const auto engine = link::engine();
+    link::check(engine->put_DataInverted(VARIANT_FALSE), "DataInverted");
+    link::check(engine->put_RepeatedStart(VARIANT_TRUE), "RepeatedStart");
+    form_ = std::make_unique<mainwin::MainForm>();
+}
+
+void MainFormTest::TearDown() {
+    WinHelpA(0, nullptr, HELP_QUIT, 0);
+    form_.reset();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->objectName() == QLatin1String("help_file_not_found")) window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ProgramTest::TearDown();
+}
+
+void MainFormTest::show_form() {
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    form_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void MainFormTest::switch_to_tab(int tab) {
+    QTabWidget& tabs = form_->Main_Form_Tab();
+    QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, Qt::NoModifier, tabs.tabBar()->tabRect(tab).center());
+    ASSERT_EQ(tabs.currentIndex(), tab);
+}
+
+vela::help::HelpWindow* MainFormTest::help_window(const QString& window_name) {
+    return vela::help::find_window(help_document(), window_name);
+}
+
+QString MainFormTest::help_document() { return QCoreApplication::applicationDirPath() + "/TMX3120.html"; }
+
+}  // namespace evalapp::test
