@@ -1,0 +1,167 @@
+#include "search/device_search.h"
+
+#include <QCoreApplication>
+#include <QProgressBar>
+#include <algorithm>
+#include <stdexcept>
+
+#include "link/device_link.h"
+#include "registers/register_map.h"
+#include "search/search_texts.h"
+
+namespace evalapp::search {
+
+namespace {
+
+using link::check;
+using registers::reg::kCompanyId;
+using registers::reg::kCompanyIdValue;
+
+constexpr int kProgressPerMedium = 33;
+constexpr int kProgressPerPort = 8;
+constexpr int16_t kPortTypeParallel = 0;
+constexpr int16_t kPortTypeSmbus = 1;
+constexpr uint8_t kMediumHostSmbus = 0;
+
+// The search holds the user-interface thread, so the bar is painted from here; user input
+// waits until the search is over.
+void advance(QProgressBar& progress, int step) {
+    progress.setValue(std::min(progress.value() + step, progress.maximum()));
+    progress.repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// Listing and Finish carry on past a step that fails and keep what the others did.
+template <class Step>
+void attempt(Step step) {
+    try {
+        step();
+    } catch (const std::exception&) {
+    }
+}
+
+VARIANT_BOOL variant_bool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
+
+}  // namespace
+
+void DeviceSearch::run_search(const SearchMedia& media, QProgressBar& progress) {
+    progress.setMaximum(kProgressPerMedium * media.ticked());
+    progress.setValue(0);
+    if (media.parallel_port) search_parallel_ports(progress);
+    if (media.smbus) search_smbus(progress);
+}
+
+void DeviceSearch::search_parallel_ports(QProgressBar& progress) {
+    const auto port = link::printer_port();
+    uint8_t port_count = 0;
+    check(port->get_PrinterPortsDetected(&port_count), "PrinterPortsDetected");
+    const auto engine = link::engine();
+    check(engine->put_BitsToStayHigh(0), "BitsToStayHigh");
+    check(engine->put_RepeatedStart(VARIANT_TRUE), "RepeatedStart");
+    for (uint8_t index = 0; index < port_count; ++index) {
+        advance(progress, kProgressPerPort);
+        check(port->put_PortAddressIndex(index), "PortAddressIndex");
+        for (const bool inverted : {false, true}) {
+            check(engine->put_DataInverted(variant_bool(inverted)), "DataInverted");
+            probe_candidates(index);
+        }
+    }
+}
+
+void DeviceSearch::probe_candidates(uint8_t port_index) {
+    const auto engine = link::engine();
+    for (const uint8_t candidate : candidate_addresses_) {
+        uint8_t company_id = 0;
+        check(engine->PortRead(candidate, kCompanyId, &company_id), "PortRead");
+        if (company_id != kCompanyIdValue) continue;
+        VARIANT_BOOL inverted = VARIANT_FALSE;
+        check(engine->get_DataInverted(&inverted), "DataInverted");
+        pp_results_.push_back({candidate, port_index, inverted != VARIANT_FALSE});
+    }
+}
+
+void DeviceSearch::search_smbus(QProgressBar& progress) {
+    const int step = kProgressPerMedium / int(candidate_addresses_.size());
+    const auto adapter = link::host_adapter();
+    for (const uint8_t candidate : candidate_addresses_) {
+        advance(progress, step);
+        const uint8_t address7 = candidate / 2;
+        uint8_t company_id = 0;
+        check(adapter->PortRead(address7, kCompanyId, &company_id), "PortRead");
+        if (company_id == kCompanyIdValue) smbus_results_.push_back(address7);
+    }
+}
+
+ResultList DeviceSearch::fill_result_list() {
+    ResultList list;
+    entry_addresses_.clear();
+    add_parallel_port_entries(list);
+    add_smbus_entries(list);
+    if (list.found()) {
+        list.result_text = QStringLiteral("Please select one of the ") + kChipName + QStringLiteral("s found above.");
+        list.instruction_text = QStringLiteral("Click 'Finish' to Continue");
+    } else {
+        list.result_text = QStringLiteral("Sorry, no ") + kChipName +
+                           QStringLiteral("s were found. Please check all connections and try again");
+        list.instruction_text = QStringLiteral("Click Back to continue...");
+    }
+    return list;
+}
+
+void DeviceSearch::add_parallel_port_entries(ResultList& list) {
+    int16_t port_address = 0;  // a failed read keeps the one before
+    for (const PortFind& find : pp_results_) {
+        attempt([&] { check(link::printer_port()->put_PortAddressIndex(find.port_index), "PortAddressIndex"); });
+        attempt([&] { check(link::printer_port()->get_PortAddress(&port_address), "PortAddress"); });
+        list.entries << parallel_port_entry(find.address, port_address, int(list.entries.size()) + 1);
+        entry_addresses_.push_back(find.address);
+    }
+}
+
+void DeviceSearch::add_smbus_entries(ResultList& list) {
+    for (const uint8_t address7 : smbus_results_) {
+        list.entries << smbus_entry(address7);
+        entry_addresses_.push_back(address7);
+    }
+}
+
+void DeviceSearch::finish_search(const QString& entry_text, int position) {
+    const EntryTrailer trailer = read_trailer(entry_text);
+    switch (trailer.kind) {
+        case EntryTrailer::Kind::parallel_port: finish_on_parallel_port(trailer.value); break;
+        case EntryTrailer::Kind::smbus: finish_on_smbus(uint8_t(trailer.value)); break;
+        case EntryTrailer::Kind::none: throw std::invalid_argument("Not a search result: " + entry_text.toStdString());
+    }
+    search_finished_ = true;
+    attempt([&] { link::shared().device_address = entry_addresses_.at(std::size_t(position)); });
+}
+
+void DeviceSearch::finish_on_parallel_port(int entry_number) {
+    // An entry number without a record fails the steps that need the record.
+    const std::size_t index = std::size_t(entry_number - 1);
+    const auto record = [&] { return pp_results_.at(index); };
+    attempt([&] { check(link::printer_port()->put_PortAddressIndex(record().port_index), "PortAddressIndex"); });
+    attempt([&] { check(link::engine()->put_DataInverted(variant_bool(record().data_inverted)), "DataInverted"); });
+    attempt([&] { check(link::engine()->put_DeviceAddress(entry_addresses_.at(index)), "DeviceAddress"); });
+    attempt([&] { check(link::com_port().put_PortType(kPortTypeParallel), "PortType"); });
+    link::shared().comms_medium = link::kParallelPort;
+    attempt([&] {
+        int16_t port_address = 0;
+        check(link::engine()->get_PortAddress(&port_address), "PortAddress");
+        link::shared().port_address = port_address;
+    });
+}
+
+void DeviceSearch::finish_on_smbus(uint8_t address7) {
+    attempt([&] { check(link::host_adapter()->put_DeviceAddress(address7), "DeviceAddress"); });
+    attempt([&] { check(link::com_port().put_PortType(kPortTypeSmbus), "PortType"); });
+    link::shared().comms_medium = kMediumHostSmbus;
+}
+
+void DeviceSearch::clear_results() {
+    pp_results_.clear();
+    smbus_results_.clear();
+    entry_addresses_.clear();
+}
+
+}  // namespace evalapp::search

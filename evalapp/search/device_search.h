@@ -1,0 +1,69 @@
+#pragma once
+// The device search: probes every detected parallel port in both data polarities, and the
+// host SMBus, for a device whose Company ID reads as a TMX7410's; lists the finds; and on
+// Finish sets the library and the link up for the chosen one. It works on the library
+// through the link's com_port, apart from the wizard's widgets.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+class QProgressBar;
+
+namespace evalapp::search {
+
+// The wizard's three medium boxes.
+struct SearchMedia {
+    bool parallel_port = false;
+    bool smbus = false;
+    bool usb = false;
+    int ticked() const { return int(parallel_port) + int(smbus) + int(usb); }
+};
+
+struct PortFind {
+    uint8_t address;  // 8-bit form
+    uint8_t port_index;
+    bool data_inverted;
+};
+
+// What the results page shows.
+struct ResultList {
+    QStringList entries;
+    QString result_text;
+    QString instruction_text;
+    bool found() const { return !entries.isEmpty(); }
+};
+
+class DeviceSearch {
+public:
+    // Each ticked medium is a third of the bar's range; the bar is repainted after every step.
+    void run_search(const SearchMedia& media, QProgressBar& progress);
+    // The entries for the finds: parallel-port finds first, in the order found.
+    ResultList fill_result_list();
+    // Sets the library and the link up for the entry at `position` with text `entry_text`.
+    // Library calls that fail are skipped; an entry of neither kind throws std::invalid_argument.
+    void finish_search(const QString& entry_text, int position);
+    void clear_results();
+
+    bool search_finished() const { return search_finished_; }
+    const std::vector<PortFind>& pp_results() const { return pp_results_; }
+    const std::vector<uint8_t>& smbus_results() const { return smbus_results_; }
+
+private:
+    void search_parallel_ports(QProgressBar& progress);
+    void search_smbus(QProgressBar& progress);
+    void probe_candidates(uint8_t port_index);
+    void add_parallel_port_entries(ResultList& list);
+    void add_smbus_entries(ResultList& list);
+    void finish_on_parallel_port(int entry_number);
+    void finish_on_smbus(uint8_t address7);
+
+    std::vector<uint8_t> candidate_addresses_{0x5C};  // 8-bit form
+    std::vector<PortFind> pp_results_;
+    std::vector<uint8_t> smbus_results_;    // 7-bit addresses
+    std::vector<uint8_t> entry_addresses_;  // per list entry, in the form its medium takes
+    bool search_finished_ = false;
+};
+
+}  // namespace evalapp::search

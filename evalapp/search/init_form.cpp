@@ -1,0 +1,243 @@
+#include "search/init_form.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+
+#include "link/device_link.h"
+#include "mainwin/main_form.h"
+#include "search/base_address.h"
+#include "search/message_box.h"
+#include "search/os_build.h"
+#include "search/search_texts.h"
+#include "ui/twips.h"
+
+namespace evalapp::search {
+
+namespace {
+
+using Controls = InitFormControls;
+
+const QColor kDarkRed(0xC0, 0x00, 0x00);
+const QString kProblemTitle = QStringLiteral("A problem was detected");
+
+struct PageButtons {
+    bool back, next, finish, cancel;  // finish: when something was found
+};
+constexpr PageButtons kPageButtons[] = {
+    {false, true, false, true},    // 1 welcome
+    {true, true, false, true},     // 2 media
+    {false, false, false, false},  // 3 searching
+    {true, false, true, true},     // 4 results
+};
+
+struct LoadText {
+    QLabel* Controls::*label;
+    QString text;
+};
+// Set before the system's build is known, and after it.
+const LoadText kWelcomeTexts[] = {
+    {&Controls::WelcomeLBL, "This " + kChipName + " Search Wizard will " + "find any " + kChipName +
+                                "s that can be controlled by this software"},
+    {&Controls::WelcomeInstructionsLBL, QStringLiteral("Click 'Next' to start.")},
+    {&Controls::PPSearchDescLBL, "Remember to connect the " + kChipName + " evaluation board to the printer port"},
+};
+const LoadText kPageTexts[] = {
+    {&Controls::SearchMediumInstLBL, "Click 'Next' to search for the " + kChipName + "."},
+    {&Controls::SearchingDetailsLBL, "Please wait while searching for available " + kChipName + "s."},
+    {&Controls::SearchResultsLBL, "Please select one of the " + kChipName + "s found above."},
+    {&Controls::SearchInsLBL, QStringLiteral("Click 'Next' to Continue")},
+};
+
+template <std::size_t N>
+void set_texts(const Controls& controls, const LoadText (&texts)[N]) {
+    for (const LoadText& t : texts) (controls.*t.label)->setText(t.text);
+}
+
+void refuse_medium(QCheckBox& box, QLabel& description, const QString& reason) {
+    description.setText(reason);
+    set_text_colour(description, kDarkRed);
+    box.setChecked(false);
+    box.setEnabled(false);
+}
+
+}  // namespace
+
+InitForm::InitForm(QWidget* parent) : QWidget(parent), controls_(build_init_form_controls(*this)) {
+    set_up_window();
+    connect(controls_.NextCMD, &QPushButton::clicked, this, &InitForm::on_NextCMD_clicked);
+    connect(controls_.BackCMD, &QPushButton::clicked, this, &InitForm::on_BackCMD_clicked);
+    connect(controls_.FinishCMD, &QPushButton::clicked, this, &InitForm::on_FinishCMD_clicked);
+    connect(controls_.CancelCMD, &QPushButton::clicked, this, &InitForm::on_CancelCMD_clicked);
+    load();
+}
+
+InitForm::~InitForm() { delete main_form_.data(); }
+
+mainwin::MainForm* InitForm::main_form() const { return main_form_.data(); }
+
+void InitForm::set_up_window() {
+    setObjectName(QStringLiteral("InitForm"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("Vela Device Search"));
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSizeF(8.25);
+    setFont(font);
+    setFixedSize(ui::px(6105), ui::px(3450));
+    if (const QScreen* where = screen()) move(where->availableGeometry().center() - rect().center());
+}
+
+// A failure anywhere in the load is reported and ends the load; the window still opens,
+// as far as the load got.
+void InitForm::load() {
+    try {
+        load_steps();
+    } catch (const std::exception&) {
+        show_message_box(this, QMessageBox::Critical, QStringLiteral("Error"),
+                         QStringLiteral("Error in Init Form Load"));
+    }
+}
+
+void InitForm::load_steps() {
+    os_info_ = create_os_info();
+    show_page(1);
+    setWindowTitle(kChipName + " Search Wizard");
+    set_texts(controls_, kWelcomeTexts);
+    offer_media(read_build_number(*os_info_));
+    set_texts(controls_, kPageTexts);
+}
+
+void InitForm::offer_media(long build) {
+    if (smbus_offered(build)) {
+        controls_.SMBusSearchDescLBL->setText(QStringLiteral(
+            "The Southbridge or ICH of Intel chipsets. For unsupported Intel chipsets, enter SMBBA here (Hex)."));
+        controls_.SMBusBaseAddressTXT->setText(hex_text(uint32_t(link::host_smbus_base_address())));
+    } else {
+        refuse_medium(*controls_.SMBusCheck, *controls_.SMBusSearchDescLBL,
+                      QStringLiteral("Sorry, SMBus communication is only supported on Windows 95,98 and ME."));
+        controls_.SMBusBaseAddressTXT->setEnabled(false);
+    }
+    if (is_windows_95(build))
+        refuse_medium(*controls_.USBCheck, *controls_.USBSearchDescLBL,
+                      QStringLiteral("Sorry, USB communication is not supported on Windows 95."));
+}
+
+void InitForm::show_page(int page) {
+    current_page_ = page;
+    const auto pages = controls_.pages();
+    for (std::size_t i = 0; i < pages.size(); ++i) pages[i]->setVisible(int(i) + 1 == page);
+    const PageButtons& buttons = kPageButtons[page - 1];
+    controls_.BackCMD->setEnabled(buttons.back);
+    controls_.NextCMD->setEnabled(buttons.next);
+    controls_.FinishCMD->setEnabled(buttons.finish && results_found_);
+    controls_.CancelCMD->setEnabled(buttons.cancel);
+}
+
+void InitForm::on_NextCMD_clicked() {
+    if (current_page_ == 1) {
+        show_page(2);
+    } else if (current_page_ == 2 && medium_chosen() && take_edited_base_address()) {
+        start_search();
+    }
+}
+
+void InitForm::on_BackCMD_clicked() {
+    if (current_page_ == 2) {
+        show_page(1);
+    } else if (current_page_ == 4) {
+        search_.clear_results();
+        controls_.SearchResultsLIST->clear();
+        results_found_ = false;
+        show_page(2);
+    }
+}
+
+bool InitForm::medium_chosen() {
+    if (chosen_media().ticked() > 0) return true;
+    show_message_box(this, QMessageBox::NoIcon, kProblemTitle, QStringLiteral("Please select a search medium"));
+    return false;
+}
+
+// A base address the user typed replaces the one the SMBus service reported.
+bool InitForm::take_edited_base_address() {
+    QLineEdit& box = *controls_.SMBusBaseAddressTXT;
+    if (!box.isEnabled() || !box.isModified()) return true;
+    const std::optional<int32_t> base = parse_base_address(box.text());
+    if (!base) {
+        show_message_box(this, QMessageBox::NoIcon, kProblemTitle,
+                         QStringLiteral("Please enter the SMBus base address as one to four hexadecimal digits, "
+                                        "for example B00"));
+        return false;
+    }
+    link::check(link::host_adapter()->put_SMBusBaseAddress(*base), "SMBusBaseAddress");
+    box.setText(hex_text(uint32_t(*base)));
+    return true;
+}
+
+void InitForm::start_search() {
+    show_page(3);
+    repaint();
+    setCursor(Qt::WaitCursor);
+    searching_ = true;
+    load_main_form();
+    search_.run_search(chosen_media(), *controls_.SearchProgress);
+    searching_ = false;
+    unsetCursor();
+    show_results(search_.fill_result_list());
+    show_page(4);
+    controls_.SearchProgress->setValue(0);
+}
+
+void InitForm::show_results(const ResultList& results) {
+    controls_.SearchResultsLIST->clear();
+    controls_.SearchResultsLIST->addItems(results.entries);
+    if (results.found()) controls_.SearchResultsLIST->setCurrentRow(0);
+    controls_.SearchResultsLBL->setText(results.result_text);
+    controls_.SearchInsLBL->setText(results.instruction_text);
+    results_found_ = results.found();
+}
+
+SearchMedia InitForm::chosen_media() const {
+    return {controls_.PPCheck->isChecked(), controls_.SMBusCheck->isChecked(), controls_.USBCheck->isChecked()};
+}
+
+void InitForm::on_FinishCMD_clicked() {
+    const QList<QListWidgetItem*> chosen = controls_.SearchResultsLIST->selectedItems();
+    if (chosen.isEmpty()) return;  // nothing to hand over until an entry is selected again
+    search_.finish_search(chosen.front()->text(), controls_.SearchResultsLIST->row(chosen.front()));
+    load_main_form().show();
+    close();
+}
+
+void InitForm::on_CancelCMD_clicked() { close(); }
+
+mainwin::MainForm& InitForm::load_main_form() {
+    if (!main_form_) main_form_ = new mainwin::MainForm;
+    return *main_form_;
+}
+
+void InitForm::closeEvent(QCloseEvent* event) {
+    if (searching_) {
+        event->ignore();  // the search holds the library until it is done
+        return;
+    }
+    if (!search_.search_finished()) unload_program();
+    event->accept();
+}
+
+// Before Finish nothing else is open for the user: the program ends with the wizard.
+void InitForm::unload_program() {
+    delete main_form_.data();
+    Q_EMIT program_ended();
+    // exit, not quit: quit would ask every window to close, and one may refuse.
+    QCoreApplication::exit(0);
+}
+
+}  // namespace evalapp::search

@@ -1,0 +1,68 @@
+#pragma once
+// InitForm: the device-search wizard, the window the program starts with. Four pages
+// (welcome, choice of media, searching, results) lead to a search for TMX7410 devices; Finish
+// hands the chosen one to the link and opens the main window. Closing it before Finish ends
+// the program.
+
+#include <QPointer>
+#include <QWidget>
+
+#include "search/device_search.h"
+#include "search/init_form_controls.h"
+#include "vela/com/com_ptr.h"
+#include "vela/osinfo.h"
+
+namespace evalapp::mainwin {
+class MainForm;
+}
+
+namespace evalapp::search {
+
+class InitForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit InitForm(QWidget* parent = nullptr);
+    ~InitForm() override;
+
+    int current_page() const { return current_page_; }  // 1 to 4; 0 until the load shows a page
+    // The main window, once the search has loaded it.
+    mainwin::MainForm* main_form() const;
+    const DeviceSearch& search() const { return search_; }
+
+Q_SIGNALS:
+    // The wizard closed before Finish: every window is gone and the program ends.
+    void program_ended();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private Q_SLOTS:
+    void on_NextCMD_clicked();
+    void on_BackCMD_clicked();
+    void on_FinishCMD_clicked();
+    void on_CancelCMD_clicked();
+
+private:
+    void set_up_window();
+    void load();
+    void load_steps();
+    void offer_media(long build);
+    void show_page(int page);
+    bool medium_chosen();
+    bool take_edited_base_address();
+    void start_search();
+    void show_results(const ResultList& results);
+    SearchMedia chosen_media() const;
+    mainwin::MainForm& load_main_form();
+    void unload_program();
+
+    InitFormControls controls_;
+    vela::com::ComPtr<_OsInfo> os_info_;
+    DeviceSearch search_;
+    QPointer<mainwin::MainForm> main_form_;  // owned; guarded in case it goes on its own
+    int current_page_ = 0;
+    bool results_found_ = false;
+    bool searching_ = false;
+};
+
+}  // namespace evalapp::search

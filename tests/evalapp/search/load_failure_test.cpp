@@ -1,0 +1,83 @@
+// The wizard when a component is missing from the registry: without OsInfo the load reports
+// its error and the window opens as far as the load got; without the library the first
+// search ends the program with a message naming the error.
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "virtual_machine.h"
+#include "wizard_test.h"
+
+namespace evalapp::test {
+namespace {
+
+// Points VELA_COM_REGISTRY at a registry holding only `server` for the life of the object.
+class RegistryWith {
+public:
+    explicit RegistryWith(const std::string& server) : previous_(std::getenv("VELA_COM_REGISTRY")) {
+        const std::string path = vela::test::scratch_path("registry-with-" + server);
+        std::filesystem::remove(path);
+        setenv("VELA_COM_REGISTRY", path.c_str(), 1);
+        const std::string folder = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+        const int status = std::system((folder + "/regsvr " + folder + "/" + server + " >/dev/null").c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "registering " << server;
+    }
+    ~RegistryWith() { setenv("VELA_COM_REGISTRY", previous_.c_str(), 1); }
+
+private:
+    std::string previous_;
+};
+
+class LoadFailureTest : public WizardTest {};
+
+TEST_F(LoadFailureTest, WithoutOsInfoTheLoadReportsAndStops) {
+    RegistryWith library_only("libVelaComPort01.so");
+    open_wizard();
+    const auto boxes = message_boxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.front()->text(), "Error in Init Form Load");
+    EXPECT_EQ(boxes.front()->windowTitle(), "Error");
+    EXPECT_EQ(boxes.front()->icon(), QMessageBox::Critical);
+    EXPECT_TRUE(wizard().isVisible());
+    EXPECT_EQ(wizard().windowTitle(), "Vela Device Search");
+    EXPECT_EQ(text_of("WelcomeLBL"), "");
+    EXPECT_EQ(wizard().current_page(), 0);
+    click("NextCMD");  // no page to leave
+    EXPECT_EQ(wizard().current_page(), 0);
+    EXPECT_TRUE(fatal_errors.isEmpty());
+}
+
+struct MissingLibraryCase {
+    const char* os;
+    bool load_fails;  // where the load reads the SMBus base address
+};
+void PrintTo(const MissingLibraryCase& c, std::ostream* out) { *out << "VELA_OS=" << c.os; }
+
+class MissingLibraryTest : public WizardTest, public testing::WithParamInterface<MissingLibraryCase> {};
+
+TEST_P(MissingLibraryTest, SearchEndsTheProgramWithTheReason) {
+    RegistryWith os_info_only("libOsInfo.so");
+    machine(sim::kDefaultTopology, GetParam().os);
+    open_wizard();
+    const auto boxes = message_boxes();
+    ASSERT_EQ(boxes.size(), GetParam().load_fails ? 1 : 0);
+    if (GetParam().load_fails) {
+        EXPECT_EQ(boxes.front()->text(), "Error in Init Form Load");
+        boxes.front()->close();
+        EXPECT_EQ(text_of("SearchMediumInstLBL"), "");  // the steps after the failure never ran
+    }
+    click("NextCMD");
+    ASSERT_EQ(page_in_sight(), 2);
+    click("NextCMD");
+    ASSERT_EQ(fatal_errors.size(), 1);
+    EXPECT_TRUE(fatal_errors.front().contains("VelaCom.VelaComPort")) << fatal_errors.front().toStdString();
+    EXPECT_TRUE(fatal_errors.front().contains("not registered")) << fatal_errors.front().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, MissingLibraryTest,
+                         testing::Values(MissingLibraryCase{"98se", true}, MissingLibraryCase{"2000", false}));
+
+}  // namespace
+}  // namespace evalapp::test
