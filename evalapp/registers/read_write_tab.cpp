@@ -1,0 +1,264 @@
+#include "registers/read_write_tab.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <exception>
+
+#include "link/device_link.h"
+#include "registers/bit_rules.h"
+#include "registers/entry_parsing.h"
+#include "registers/map_text.h"
+#include "registers/panel_frame.h"
+#include "registers/pointer_label.h"
+#include "registers/read_write_controls.h"
+#include "ui/form_pointer.h"
+#include "ui/highlight_label.h"
+
+namespace evalapp::registers {
+
+namespace {
+
+using ui::Highlight;
+
+const QColor kWritten(0, 255, 0);
+const QColor kChanged(255, 0, 0);  // or rejected
+
+void set_button_colour(QPushButton* button, const QColor& colour) {
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Button, colour);
+    button->setPalette(palette);
+}
+
+QString hex(unsigned value) { return QString::number(value, 16).toUpper(); }
+
+}  // namespace
+
+ReadWriteTab::ReadWriteTab(QWidget* parent)
+    : QWidget(parent), c_(std::make_unique<ReadWriteControls>(build_read_write_controls(*this))) {
+    set_button_colour(c_->Command4, kWritten);
+    set_button_colour(c_->Command5, kWritten);
+    connect_controls();
+}
+
+ReadWriteTab::~ReadWriteTab() = default;
+
+void ReadWriteTab::connect_controls() {
+    for (int index = 1; index <= kRegisterCount; ++index) {
+        ui::HighlightLabel* label = c_->read_writedisplaytext[std::size_t(index)];
+        connect(label, &ui::HighlightLabel::clicked, this, [this, index] { on_read_writedisplaytext_click(index); });
+        connect(label, &ui::HighlightLabel::pointer_entered, this,
+                [this, index] { on_read_writedisplaytext_pointer_entered(index); });
+    }
+    for (int bit = 0; bit < 8; ++bit) {
+        PointerLabel* digit = c_->bit[std::size_t(bit)];
+        connect(digit, &PointerLabel::clicked, this, [this, bit] { on_bit_click(bit); });
+        connect(digit, &PointerLabel::pointer_moved, this, &ReadWriteTab::on_bit_pointer_moved);
+    }
+    for (PointerLabel* caption : {c_->Label7, c_->hex_caption, c_->Label8})
+        connect(caption, &PointerLabel::pointer_moved, this, &ReadWriteTab::on_value_caption_pointer_moved);
+    for (PanelFrame* frame : c_->frames)
+        connect(frame, &PanelFrame::pointer_moved, this, &ReadWriteTab::move_mouse_away_readwrite);
+    connect(c_->continuous_frame, &PanelFrame::clicked, this, &ReadWriteTab::move_mouse_away_readwrite);
+    connect(c_->Text6, &QLineEdit::textChanged, this, &ReadWriteTab::on_Text6_change);
+    connect(c_->Text7, &QLineEdit::textChanged, this, &ReadWriteTab::on_Text7_change);
+    connect(c_->Command4, &QPushButton::clicked, this, &ReadWriteTab::on_Command4_click);
+    connect(c_->Command5, &QPushButton::clicked, this, &ReadWriteTab::on_Command5_click);
+    connect(c_->SSRibbon5, &QPushButton::clicked, this, &ReadWriteTab::on_SSRibbon5_click);
+    connect(c_->Timer3, &QTimer::timeout, this, &ReadWriteTab::on_Timer3_timer);
+}
+
+// --- the tab's entry points -------------------------------------------------------------
+
+void ReadWriteTab::enter_read_write_tab() {
+    on_SSRibbon5_click(false);
+    c_->SSRibbon5->setChecked(false);
+    if (rw_tab_visited_) {
+        highlights_.set_state(highlights_.selected_label(), Highlight::hover);
+        on_read_writedisplaytext_click(highlights_.selected_label());
+    } else {
+        ui::hover_label() = 1;
+        highlights_.set_state(1, Highlight::hover);
+        on_read_writedisplaytext_click(1);
+        highlights_.set_state(1, Highlight::selected_hover);
+        show_highlights();
+    }
+    rw_tab_visited_ = true;
+}
+
+void ReadWriteTab::stop_continuous_reading() { c_->Timer3->stop(); }
+
+void ReadWriteTab::move_mouse_away_readwrite() {
+    ui::use_default_pointer(this);
+    highlights_.pointer_left(ui::hover_label());
+    show_highlights();
+}
+
+// --- register labels --------------------------------------------------------------------
+
+void ReadWriteTab::on_read_writedisplaytext_click(int index) {
+    highlights_.click(index);
+    show_highlights();
+    select_register();
+}
+
+void ReadWriteTab::on_read_writedisplaytext_pointer_entered(int index) {
+    ui::use_custom_pointer(this);
+    ui::hover_label() = int16_t(index);
+    highlights_.pointer_entered(index);
+    show_highlights();
+}
+
+void ReadWriteTab::show_highlights() {
+    for (int index = 1; index <= kRegisterCount; ++index) {
+        ui::HighlightLabel* label = c_->read_writedisplaytext[std::size_t(index)];
+        if (label->highlight() != highlights_.state(index)) label->set_highlight(highlights_.state(index));
+    }
+}
+
+void ReadWriteTab::select_register() {
+    interrupt_status_mode_ = false;
+    if (const RegisterEntry* entry = entry_for_label(highlights_.active_label())) {
+        for (std::size_t bit = 0; bit < 8; ++bit) c_->bitname[bit]->setText(text_of((*entry->bit_names)[bit]));
+        const bool writable = entry->access == Access::read_write;
+        c_->Text6->setEnabled(writable);
+        c_->Text7->setEnabled(writable);
+        c_->current_reg_type_label->setText(text_of(entry->current_name));
+        link::shared().register_pointer = entry->address;
+        interrupt_status_mode_ = entry->label_index == kInterruptStatusLabel;
+    }
+    read_own_register();
+    refresh_register_display();
+}
+
+// The visual timer may have moved register_pointer since the panel's last access.
+void ReadWriteTab::register_from_highlight() {
+    if (const std::optional<int> index = highlights_.highlighted())
+        link::shared().register_pointer = entry_for_label(*index)->address;
+}
+
+void ReadWriteTab::read_own_register() {
+    link::read_register();
+    panel_read_value_ = uint8_t(link::shared().read_value);
+}
+
+void ReadWriteTab::refresh_register_display() {
+    const link::SharedState& s = link::shared();
+    c_->Label7->setText(hex(panel_read_value_));
+    c_->Label8->setText(QString::number(panel_read_value_));
+    const uint8_t shown = show_written_bits_ ? s.write_value : panel_read_value_;
+    for (std::size_t bit = 0; bit < 8; ++bit)
+        c_->bit[bit]->setText(shown >> bit & 1 ? QStringLiteral("1") : QStringLiteral("0"));
+    c_->current_reg_address_label->setText(hex(s.register_pointer));
+}
+
+// --- bit digits and value captions ------------------------------------------------------
+
+bool ReadWriteTab::entry_enabled() const { return c_->Text6->isEnabled(); }
+
+void ReadWriteTab::on_bit_click(int bit) {
+    if (!entry_enabled()) return;
+    register_from_highlight();
+    read_own_register();
+    const bool shows_one = c_->bit[std::size_t(bit)]->text() == QStringLiteral("1");
+    if (const std::optional<uint8_t> value = bit_click_value(panel_read_value_, bit, shows_one, interrupt_status_mode_)) {
+        link::shared().write_value = *value;
+        link::write_register();
+    }
+    read_own_register();
+    refresh_register_display();
+}
+
+void ReadWriteTab::on_bit_pointer_moved() {
+    if (entry_enabled()) ui::use_custom_pointer(this);
+}
+
+void ReadWriteTab::on_value_caption_pointer_moved() { ui::use_default_pointer(this); }
+
+// --- entry boxes ------------------------------------------------------------------------
+
+void ReadWriteTab::on_Text6_change() { set_button_colour(c_->Command4, kChanged); }
+
+void ReadWriteTab::on_Text7_change() { set_button_colour(c_->Command5, kChanged); }
+
+void ReadWriteTab::on_Command4_click() {
+    const std::optional<uint8_t> value = hex_entry_value(c_->Text6->text());
+    if (!value) return reject_entry(c_->Command4);
+    if (!entry_enabled()) return;
+    try {
+        write_hex_entry(*value);
+    } catch (const std::exception&) {
+        reject_entry(c_->Command4);
+    }
+}
+
+void ReadWriteTab::on_Command5_click() {
+    const std::optional<uint8_t> value = decimal_entry_value(c_->Text7->text());
+    if (!value) return reject_entry(c_->Command5);
+    if (!entry_enabled()) return;
+    try {
+        write_decimal_entry(*value);
+    } catch (const std::exception&) {
+        reject_entry(c_->Command5);
+    }
+}
+
+void ReadWriteTab::write_hex_entry(uint8_t value) {
+    link::SharedState& s = link::shared();
+    show_written_bits_ = true;
+    s.write_value = value;
+    s.register_pointer = uint8_t(c_->current_reg_address_label->text().toUInt(nullptr, 16));
+    link::write_register();
+    to_read_address(s.register_pointer);
+    refresh_register_display();
+    c_->Text7->setText(QString::number(value));
+    mark_entry_written();
+}
+
+void ReadWriteTab::write_decimal_entry(uint8_t value) {
+    link::SharedState& s = link::shared();
+    show_written_bits_ = true;
+    s.write_value = value;
+    register_from_highlight();
+    to_write_address(s.register_pointer);
+    link::write_register();
+    to_read_address(s.register_pointer);
+    refresh_register_display();
+    c_->Text6->setText(hex(value));
+    mark_entry_written();
+}
+
+void ReadWriteTab::mark_entry_written() {
+    set_button_colour(c_->Command4, kWritten);
+    set_button_colour(c_->Command5, kWritten);
+    show_written_bits_ = false;
+}
+
+void ReadWriteTab::reject_entry(QPushButton* pressed_button) {
+    c_->Text6->setText(QStringLiteral("00"));
+    c_->Text7->setText(QStringLiteral("00"));
+    set_button_colour(pressed_button, kChanged);
+    show_written_bits_ = false;
+}
+
+// --- continuous reading -----------------------------------------------------------------
+
+void ReadWriteTab::on_SSRibbon5_click(bool pressed) {
+    if (pressed) {
+        c_->Timer3->setInterval(1);
+        c_->Timer3->start();
+        c_->continuous_reading_label->setText(QStringLiteral("Continuous Reading is On"));
+    } else {
+        c_->Timer3->stop();
+        c_->continuous_reading_label->setText(QStringLiteral("Continuous Reading is Off"));
+    }
+}
+
+void ReadWriteTab::on_Timer3_timer() {
+    register_from_highlight();
+    read_own_register();
+    refresh_register_display();
+}
+
+}  // namespace evalapp::registers

@@ -1,0 +1,67 @@
+#pragma once
+// The Read/Write tab of the main window: the register panel. The user picks a register by its
+// label, sees it in hexadecimal, decimal and as eight bit digits, writes it by typing or by
+// clicking single digits, and can have it read continuously.
+
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+
+#include "registers/label_highlights.h"
+
+class QPushButton;
+
+namespace evalapp::registers {
+
+struct ReadWriteControls;
+
+class ReadWriteTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReadWriteTab(QWidget* parent = nullptr);
+    ~ReadWriteTab() override;
+
+    // Called by the main window when this tab becomes the shown tab.
+    void enter_read_write_tab();
+    // Called when the "Main" tab is shown: continuous reading stops.
+    void stop_continuous_reading();
+    // Takes the hover look off the last entered label; the frames of the tab call it.
+    void move_mouse_away_readwrite();
+
+private Q_SLOTS:
+    void on_read_writedisplaytext_click(int index);
+    void on_read_writedisplaytext_pointer_entered(int index);
+    void on_bit_click(int bit);
+    void on_bit_pointer_moved();
+    void on_value_caption_pointer_moved();
+    void on_Text6_change();
+    void on_Text7_change();
+    void on_Command4_click();
+    void on_Command5_click();
+    void on_SSRibbon5_click(bool pressed);
+    void on_Timer3_timer();
+
+private:
+    void connect_controls();
+    void select_register();
+    void register_from_highlight();
+    void read_own_register();
+    void refresh_register_display();
+    void show_highlights();
+    void write_hex_entry(uint8_t value);
+    void write_decimal_entry(uint8_t value);
+    void mark_entry_written();
+    void reject_entry(QPushButton* pressed_button);
+    bool entry_enabled() const;
+
+    std::unique_ptr<ReadWriteControls> c_;
+    LabelHighlights highlights_;
+    bool interrupt_status_mode_ = false;
+    bool show_written_bits_ = false;
+    bool rw_tab_visited_ = false;
+    // The byte the panel itself read last. The visual timer moves the shared read_value to
+    // its own registers between two operations of the panel.
+    uint8_t panel_read_value_ = 0;
+};
+
+}  // namespace evalapp::registers
