@@ -58,7 +58,7 @@ constexpr FrameSpec kGroupFrames[] = {
 
 PanelFrame* make_frame(QWidget& tab, const FrameSpec& spec, ReadWriteControls& c) {
     auto* frame = place(new PanelFrame(QString::fromUtf8(spec.caption), &tab),
-                        twips_rect(spec.left, spec.top, spec.width, spec.height));
+                        ui::tab_page_rect(spec.left, spec.top, spec.width, spec.height));
     c.frames.push_back(frame);
     return frame;
 }

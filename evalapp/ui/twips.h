@@ -12,4 +12,12 @@ constexpr QRect twips_rect(int left, int top, int width, int height) {
     return QRect(px(left), px(top), px(width), px(height));
 }
 
+// The main window's pages were drawn on the tab control, header included; a page starts
+// below the header, so what sits on a page moves up by it.
+inline constexpr int kTabHeaderTwips = 360;
+
+constexpr QRect tab_page_rect(int left, int top, int width, int height) {
+    return twips_rect(left, top - kTabHeaderTwips, width, height);
+}
+
 }  // namespace evalapp::ui

@@ -1,0 +1,98 @@
+#include "visual/bargraph.h"
+
+#include "registers/register_map.h"
+#include "visual/gauge_model.h"
+#include "visual/interrupt_lamp.h"
+#include "visual/limit_gaps.h"
+#include "visual/limits_gauge.h"
+#include "visual/register_access.h"
+#include "visual/rounding.h"
+
+namespace evalapp::visual {
+
+using registers::decode_temperature;
+
+uint8_t limit_byte(double value) {
+    return registers::encode_temperature(int(round_half_even(GaugeModel::clamp_to_scale(value))));
+}
+
+void Bargraph::update_gauge(int channel, bool with_limits) {
+    const ChannelRegisters& regs = channel_registers(channel);
+    if (with_limits) {
+        read_limit(regs.low_limit, gauge_item::low_pointer);
+        const double low = gauge_.item_value();
+        read_limit(regs.high_limit, gauge_item::high_pointer);
+        set_range_bounds(low, gauge_.item_value());
+    }
+    const int celsius = decode_temperature(read_byte(regs.temperature));
+    gauge_.set_bar_value(celsius);
+    gauge_.set_caption(QString::number(celsius) + QLatin1Char('C'));
+}
+
+void Bargraph::read_limit(uint8_t reg, int pointer_item) {
+    const uint8_t byte = read_byte(reg);
+    gauge_.set_current_item(pointer_item);
+    gauge_.set_item_value(decode_temperature(byte));
+}
+
+// Both ranges always span the two limits; range b is left as the current item.
+void Bargraph::set_range_bounds(double lower, double upper) {
+    for (int item : {gauge_item::range_a, gauge_item::range_b}) {
+        gauge_.set_current_item(item);
+        gauge_.set_item_bounds(lower, upper);
+    }
+}
+
+void Bargraph::update_interrupt_lamps() {
+    const uint8_t status = read_byte(registers::reg::kInterruptStatus);
+    for (int channel = 0; channel < kChannelCount; ++channel)
+        lamps_[std::size_t(channel)]->set_on(status & channel_registers(channel).lamp_bit);
+}
+
+void Bargraph::show_lamps_for_mask(uint8_t interrupt_mask) {
+    for (int channel = 0; channel < kChannelCount; ++channel)
+        lamps_[std::size_t(channel)]->setVisible(!(interrupt_mask & channel_registers(channel).lamp_bit));
+}
+
+void Bargraph::bargraph_move(int channel) {
+    const int moved = gauge_.current_item();
+    if (GaugeModel::is_pointer(moved))
+        apply_gap_rule(moved);
+    else
+        take_range_move();
+    const ChannelRegisters& regs = channel_registers(channel);
+    write_limit(regs.low_limit, gauge_item::low_pointer);
+    write_limit(regs.high_limit, gauge_item::high_pointer);
+}
+
+// A moved range carries the other range and both pointers with it.
+void Bargraph::take_range_move() {
+    const double lower = gauge_.item_lower(), upper = gauge_.item_upper();
+    set_range_bounds(lower, upper);
+    gauge_.set_current_item(gauge_item::low_pointer);
+    gauge_.set_item_value(lower);
+    gauge_.set_current_item(gauge_item::high_pointer);
+    gauge_.set_item_value(upper);
+}
+
+// The moved pointer (the current item) keeps its distance from the other; the ranges
+// follow it on its side.
+void Bargraph::apply_gap_rule(int moved) {
+    const GaugeModel& m = gauge_.model();
+    const double low = m.value_of(gauge_item::low_pointer), high = m.value_of(gauge_item::high_pointer);
+    const bool low_moved = moved == gauge_item::low_pointer;
+    gauge_.set_item_value(low_moved ? low_after_gap(low, high, LimitsGauge::scale_figure())
+                                    : high_after_gap(low, high, LimitsGauge::scale_figure()));
+    const double value = gauge_.item_value();
+    for (int item : {gauge_item::range_a, gauge_item::range_b}) {
+        gauge_.set_current_item(item);
+        gauge_.set_item_bounds(low_moved ? value : gauge_.item_lower(), low_moved ? gauge_.item_upper() : value);
+    }
+}
+
+void Bargraph::write_limit(uint8_t reg, int pointer_item) {
+    gauge_.set_current_item(pointer_item);
+    write_byte(reg, limit_byte(gauge_.item_value()));
+}
+
+}  // namespace evalapp::visual

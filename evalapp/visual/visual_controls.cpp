@@ -1,0 +1,71 @@
+#include "visual/visual_controls.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+
+#include "ui/highlight_label.h"
+#include "ui/twips.h"
+#include "visual/fan_slider.h"
+#include "visual/interrupt_lamp.h"
+#include "visual/limits_gauge.h"
+#include "visual/strip_chart.h"
+
+namespace evalapp::visual {
+
+namespace {
+
+template <class Widget>
+Widget* place(Widget* widget, const QRect& rect, const char* name, const char* tool_tip = nullptr) {
+    widget->setGeometry(rect);
+    widget->setObjectName(QString::fromLatin1(name));
+    if (tool_tip) widget->setToolTip(QString::fromLatin1(tool_tip));
+    return widget;
+}
+
+QFont label_font() {
+    QFont font(QStringLiteral("Liberation Sans"));  // stands in for Arial
+    font.setPointSizeF(11.25);
+    font.setBold(true);
+    return font;
+}
+
+struct ChannelSpec {
+    const char* caption;
+    int top;  // in twips on the bargraph frame
+};
+constexpr std::array<ChannelSpec, kChannelCount> kChannelSpecs{{{"Internal", 240}, {"External ", 525}}};
+constexpr char kLabelTip[] = "Clicking will cause the bargraph to measure details of this parameter";
+constexpr char kLampTip[] = "Interrupt Status: Green=OK, Red=Bad, Invisible=Disabled";
+
+void build_bargraph_frame(QWidget& tab, VisualControls& c) {
+    c.bargraph_frame =
+        place(new QGroupBox(QStringLiteral("Bargraph"), &tab), ui::tab_page_rect(2040, 480, 1575, 855), "bargraph_frame");
+    for (std::size_t i = 0; i < kChannelSpecs.size(); ++i) {
+        const ChannelSpec& spec = kChannelSpecs[i];
+        c.SSPanel11[i] = place(new InterruptLamp(c.bargraph_frame), ui::twips_rect(120, spec.top + 15, 255, 255),
+                               "SSPanel11", kLampTip);
+        auto* label = new ui::HighlightLabel(QString::fromLatin1(spec.caption), c.bargraph_frame);
+        c.visualdisplaytext[i] = place(label, ui::twips_rect(480, spec.top, 1020, 285), "visualdisplaytext", kLabelTip);
+        label->setFont(label_font());
+    }
+}
+
+}  // namespace
+
+VisualControls build_visual_controls(QWidget& tab) {
+    VisualControls c;
+    c.analog_output_slider = place(new FanSlider(&tab), ui::tab_page_rect(120, 480, 495, 5055), "analog_output_slider",
+                                   "Slide this to adjust the Fan Speed");
+    c.limits_gauge = place(new LimitsGauge(&tab), ui::tab_page_rect(720, 480, 1185, 5055), "limits_gauge",
+                           "Drag the sliders to change the limits");
+    build_bargraph_frame(tab, c);
+    c.empty_frame = place(new QGroupBox(&tab), ui::tab_page_rect(2040, 1440, 1575, 3615), "empty_frame");
+    c.Command1 = place(new QPushButton(QStringLiteral("Easy Setup"), &tab), ui::tab_page_rect(2040, 5160, 1575, 375), "Command1",
+                       "Click for EasySetup");
+    c.Strip2 = place(new StripChart(&tab), ui::tab_page_rect(3720, 360, 5895, 5295), "Strip2");
+    for (QWidget* surface : {static_cast<QWidget*>(c.bargraph_frame), static_cast<QWidget*>(c.empty_frame)})
+        surface->setMouseTracking(true);
+    return c;
+}
+
+}  // namespace evalapp::visual

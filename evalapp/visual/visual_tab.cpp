@@ -1,0 +1,190 @@
+#include "visual/visual_tab.h"
+
+#include <QMouseEvent>
+#include <QPushButton>
+#include <array>
+#include <utility>
+
+#include "link/device_link.h"
+#include "registers/read_write_tab.h"
+#include "registers/register_map.h"
+#include "ui/form_pointer.h"
+#include "ui/highlight_label.h"
+#include "visual/fan_slider.h"
+#include "visual/interrupt_lamp.h"
+#include "visual/limits_gauge.h"
+#include "visual/register_access.h"
+#include "visual/qcustomplot_include.h"
+#include "visual/strip_chart.h"
+
+namespace evalapp::visual {
+
+namespace {
+
+using registers::decode_temperature;
+
+constexpr int kVisualInterval = 1;  // ms
+
+// What Easy Setup writes after starting the chip: both channels limited to 0 and 90 degrees,
+// the fan off and every interrupt unmasked.
+constexpr std::array<std::pair<uint8_t, uint8_t>, 6> kEasySetupWrites{{
+    {reg::kExternalHigh, 90},
+    {reg::kExternalLow, 0},
+    {reg::kInternalHigh, 90},
+    {reg::kInternalLow, 0},
+    {reg::kAnalogOutput, 0},
+    {reg::kInterruptMask, 0x00},
+}};
+
+}  // namespace
+
+VisualTab::VisualTab(QWidget* parent)
+    : QWidget(parent),
+      c_(build_visual_controls(*this)),
+      labels_(c_.visualdisplaytext),
+      bargraph_(*c_.limits_gauge, c_.SSPanel11) {
+    visual_timer_.setTimerType(Qt::PreciseTimer);
+    visual_timer_.setInterval(0);  // idle until the first channel click or Easy Setup
+    connect_controls();
+    track_pointer_surfaces();
+}
+
+void VisualTab::connect_controls() {
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+        ui::HighlightLabel* label = c_.visualdisplaytext[std::size_t(channel)];
+        connect(label, &ui::HighlightLabel::clicked, this, [this, channel] { on_visualdisplaytext_clicked(channel); });
+        connect(label, &ui::HighlightLabel::pointer_entered, this,
+                [this, channel] { on_visualdisplaytext_pointer_entered(channel); });
+    }
+    connect(c_.limits_gauge, &LimitsGauge::pointer_moved, this, &VisualTab::on_limits_gauge_pointer_moved);
+    connect(c_.limits_gauge, &LimitsGauge::pointer_released, this, &VisualTab::on_limits_gauge_pointer_released);
+    connect(c_.analog_output_slider, &FanSlider::value_dragged, this,
+            &VisualTab::on_analog_output_slider_value_dragged);
+    connect(c_.analog_output_slider, &FanSlider::value_released, this,
+            &VisualTab::on_analog_output_slider_value_released);
+    connect(c_.Command1, &QPushButton::clicked, this, &VisualTab::on_Command1_clicked);
+    connect(&visual_timer_, &QTimer::timeout, this, &VisualTab::on_visual_timer_timeout);
+}
+
+// The channel labels get no event when the pointer leaves them, so the surfaces around them
+// take the hover look off; the lamps and the gauge set the pointer of their own.
+void VisualTab::track_pointer_surfaces() {
+    pointer_surfaces_ = {
+        {c_.bargraph_frame, &VisualTab::move_mouse_away},
+        {c_.empty_frame, &VisualTab::move_mouse_away},
+        {&c_.Strip2->plot(), &VisualTab::move_mouse_away},
+        {c_.SSPanel11[0], &VisualTab::use_default_pointer},
+        {c_.SSPanel11[1], &VisualTab::use_default_pointer},
+        {c_.limits_gauge, &VisualTab::use_custom_pointer},
+    };
+    for (const PointerSurface& s : pointer_surfaces_) {
+        s.surface->setMouseTracking(true);
+        s.surface->installEventFilter(this);
+    }
+}
+
+// A move over a widget placed on a surface (a label or lamp on the bargraph frame) passes
+// on to the surface as well; only a move over the surface itself counts.
+bool VisualTab::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::MouseMove) return QWidget::eventFilter(watched, event);
+    for (const PointerSurface& s : pointer_surfaces_) {
+        if (s.surface != watched) continue;
+        const QPoint position = static_cast<QMouseEvent*>(event)->position().toPoint();
+        if (!s.surface->childAt(position)) (this->*s.action)();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void VisualTab::use_default_pointer() { ui::use_default_pointer(this); }
+void VisualTab::use_custom_pointer() { ui::use_custom_pointer(this); }
+
+void VisualTab::enter_visual_tab() {
+    stop_register_panel_reading();
+    ui::hover_label() = 1;
+    bargraph_.show_lamps_for_mask(read_byte(reg::kInterruptMask));
+    if (!state_.vis_tab_visited) {
+        c_.Strip2->reset_strip_chart();
+        state_.selected_channel = kInternal;
+        state_.vis_active_label = kInternal;
+        labels_.label(kInternal).set_highlight(ui::Highlight::selected);
+    }
+    bargraph_.update_gauge(state_.selected_channel, true);
+    state_.vis_tab_visited = true;
+    if (!(read_byte(reg::kConfiguration) & reg::kStartBit)) c_.Strip2->clear_title();
+    c_.analog_output_slider->setValue(read_byte(reg::kAnalogOutput));
+}
+
+// Continuous reading of the register panel stops while this tab is shown.
+void VisualTab::stop_register_panel_reading() {
+    for (registers::ReadWriteTab* panel : window()->findChildren<registers::ReadWriteTab*>())
+        panel->stop_continuous_reading();
+}
+
+void VisualTab::move_mouse_away() {
+    use_default_pointer();
+    labels_.pointer_left(ui::hover_label());
+}
+
+void VisualTab::on_visualdisplaytext_clicked(int channel) { select_channel(channel); }
+
+void VisualTab::select_channel(int channel) {
+    state_.vis_active_label = uint8_t(channel);
+    state_.selected_channel = uint8_t(channel);
+    labels_.click(channel);
+    bargraph_.update_gauge(channel, true);
+    visual_timer_.start(kVisualInterval);
+}
+
+void VisualTab::on_visualdisplaytext_pointer_entered(int channel) {
+    use_custom_pointer();
+    ui::hover_label() = int16_t(channel);
+    labels_.pointer_entered(channel, state_.vis_active_label);
+}
+
+void VisualTab::on_visual_timer_timeout() {
+    for (int trace : {kInternal, kExternal})
+        c_.Strip2->add_point(trace, decode_temperature(read_byte(channel_registers(trace).temperature)));
+    bargraph_.update_gauge(state_.selected_channel, false);
+    bargraph_.update_interrupt_lamps();
+}
+
+// The parallel port writes at every step of a drag; the host SMBus, slower per transfer,
+// once when the user lets go. So each medium writes a move through exactly one signal.
+bool VisualTab::on_parallel_port() { return link::shared().comms_medium == link::kParallelPort; }
+
+void VisualTab::on_limits_gauge_pointer_moved() {
+    if (on_parallel_port()) bargraph_.bargraph_move(state_.selected_channel);
+}
+
+void VisualTab::on_limits_gauge_pointer_released() {
+    if (on_parallel_port()) return;
+    bargraph_.bargraph_move(state_.selected_channel);
+    move_mouse_away();
+}
+
+void VisualTab::on_analog_output_slider_value_dragged(int value) {
+    if (on_parallel_port()) write_fan_output(value);
+}
+
+void VisualTab::on_analog_output_slider_value_released(int value) {
+    if (on_parallel_port()) return;
+    write_fan_output(value);
+    move_mouse_away();
+}
+
+void VisualTab::write_fan_output(int value) { write_byte(reg::kAnalogOutput, uint8_t(value)); }
+
+void VisualTab::on_Command1_clicked() { easy_setup(); }
+
+void VisualTab::easy_setup() {
+    c_.Strip2->reset_strip_chart();
+    write_byte(reg::kConfiguration, uint8_t(read_byte(reg::kConfiguration) | reg::kStartBit));
+    for (const auto& [address, value] : kEasySetupWrites) write_byte(address, value);
+    c_.analog_output_slider->setValue(0);
+    bargraph_.show_lamps_for_mask(0x00);  // everything is unmasked now
+    state_.vis_active_label = kInternal;
+    select_channel(kInternal);
+    labels_.show_selected(kInternal);
+}
+
+}  // namespace evalapp::visual

@@ -1,0 +1,78 @@
+#pragma once
+// The Visual Display tab of the main window: fan slider, limits gauge, channel labels and
+// lamps, Easy Setup and the strip chart, kept current by the visual timer.
+
+#include <QGroupBox>
+#include <QTimer>
+#include <QWidget>
+#include <vector>
+
+#include "visual/bargraph.h"
+#include "visual/channel_labels.h"
+#include "visual/visual_controls.h"
+#include "visual/visual_state.h"
+
+namespace evalapp::visual {
+
+class VisualTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit VisualTab(QWidget* parent = nullptr);
+
+    // Called by the main window when this tab becomes the shown tab.
+    void enter_visual_tab();
+    // Takes the hover look off the last entered channel label and sets the default pointer.
+    void move_mouse_away();
+
+    // The controls, by their names.
+    FanSlider& analog_output_slider() { return *c_.analog_output_slider; }
+    LimitsGauge& limits_gauge() { return *c_.limits_gauge; }
+    ui::HighlightLabel& visualdisplaytext(int channel) { return *c_.visualdisplaytext.at(std::size_t(channel)); }
+    InterruptLamp& SSPanel11(int channel) { return *c_.SSPanel11.at(std::size_t(channel)); }
+    QPushButton& Command1() { return *c_.Command1; }
+    StripChart& Strip2() { return *c_.Strip2; }
+    QGroupBox& bargraph_frame() { return *c_.bargraph_frame; }
+    QGroupBox& empty_frame() { return *c_.empty_frame; }
+    QTimer& visual_timer() { return visual_timer_; }
+    const VisualState& state() const { return state_; }
+
+public Q_SLOTS:
+    // One tick: both temperatures onto the chart, the bar and the lamps; four register reads.
+    void on_visual_timer_timeout();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct PointerSurface {
+        QWidget* surface;
+        void (VisualTab::*action)();
+    };
+
+    void connect_controls();
+    void track_pointer_surfaces();
+    void select_channel(int channel);
+    void easy_setup();
+    void write_fan_output(int value);
+    void stop_register_panel_reading();
+    void use_default_pointer();
+    void use_custom_pointer();
+    static bool on_parallel_port();  // else the host SMBus
+
+    void on_visualdisplaytext_clicked(int channel);
+    void on_visualdisplaytext_pointer_entered(int channel);
+    void on_limits_gauge_pointer_moved();
+    void on_limits_gauge_pointer_released();
+    void on_analog_output_slider_value_dragged(int value);
+    void on_analog_output_slider_value_released(int value);
+    void on_Command1_clicked();
+
+    VisualControls c_;
+    ChannelLabels labels_;
+    Bargraph bargraph_;
+    QTimer visual_timer_;
+    VisualState state_;
+    std::vector<PointerSurface> pointer_surfaces_;
+};
+
+}  // namespace evalapp::visual

@@ -1,0 +1,69 @@
+// The visual display inside the main window: the tab switch enters it, and the visual timer
+// keeps plotting whichever tab is shown.
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "mainwin/main_form.h"
+#include "registers/read_write_tab.h"
+#include "ui/highlight_label.h"
+#include "visual/strip_chart.h"
+#include "visual_fixture.h"
+
+namespace evalapp::test {
+namespace {
+
+using namespace sim::tmx7410;
+
+class VisualInMainWindow : public VisualTabTest {
+protected:
+    mainwin::MainForm form;
+    visual::VisualTab& shown_tab() { return form.visual_tab(); }
+    uint64_t points() { return shown_tab().Strip2().history(0).appended(); }
+};
+
+TEST_F(VisualInMainWindow, FirstShowingSelectsInternalButPlotsNothingYet) {
+    board_chip().poke(kInternalTemp, 0x1E);
+    board_chip().poke(kInternalHigh, 0x46);
+    form.show();
+    form.Main_Form_Tab().setCurrentIndex(2);
+    process_events_for(20);
+    EXPECT_EQ(shown_tab().visualdisplaytext(0).highlight(), ui::Highlight::selected);
+    EXPECT_EQ(shown_tab().limits_gauge().model().caption(), QStringLiteral("30C"));
+    EXPECT_EQ(shown_tab().limits_gauge().model().value_of(3), 70);
+    EXPECT_FALSE(shown_tab().visual_timer().isActive());
+    EXPECT_EQ(points(), 0u);
+}
+
+TEST_F(VisualInMainWindow, SwitchingToAnotherTabKeepsPlotting) {
+    board_chip().poke(kInternalTemp, 0x1E);
+    form.show();
+    form.Main_Form_Tab().setCurrentIndex(2);
+    click_with_pointer(shown_tab().visualdisplaytext(0));
+    for (int tab : {1, 0, 1}) {
+        form.Main_Form_Tab().setCurrentIndex(tab);
+        const uint64_t before = points();
+        EXPECT_TRUE(events_until([&] { return points() > before + 2; })) << "tab " << tab;
+        EXPECT_TRUE(shown_tab().visual_timer().isActive());
+    }
+    EXPECT_EQ(shown_tab().Strip2().history(0).last()->value, 30);
+}
+
+// The register panel's continuous reading stops when the visual display is shown.
+TEST_F(VisualInMainWindow, ShowingTheVisualDisplayStopsContinuousReading) {
+    form.show();
+    form.Main_Form_Tab().setCurrentIndex(1);
+    auto* reading_switch = form.read_write_tab().findChild<QPushButton*>(QStringLiteral("SSRibbon5"));
+    auto* reading_timer = form.read_write_tab().findChild<QTimer*>(QStringLiteral("Timer3"));
+    ASSERT_TRUE(reading_switch && reading_timer);
+    reading_switch->click();
+    ASSERT_TRUE(reading_timer->isActive());
+    form.Main_Form_Tab().setCurrentIndex(2);
+    EXPECT_FALSE(reading_timer->isActive());
+}
+
+}  // namespace
+}  // namespace evalapp::test

@@ -1,0 +1,85 @@
+#include "visual_fixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QTest>
+
+#include "link/device_link.h"
+#include "ui/highlight_label.h"
+#include "visual/limits_gauge.h"
+
+namespace evalapp::test {
+
+void VisualTabTest::SetUp() {
+    ProgramTest::SetUp();
+    use_medium(Medium::parallel_port);
+    new_tab();
+}
+
+void VisualTabTest::new_tab() {
+    tab_.reset();
+    ui::hover_label() = 1;
+    tab_ = std::make_unique<visual::VisualTab>();
+    tab_->resize(tab_->childrenRect().bottomRight().x() + 8, tab_->childrenRect().bottomRight().y() + 8);
+    tab_->show();
+}
+
+void VisualTabTest::TearDown() {
+    tab_.reset();
+    ProgramTest::TearDown();
+}
+
+void VisualTabTest::use_medium(Medium medium) {
+    medium_ = medium;
+    link::SharedState& s = link::shared();
+    if (medium == Medium::host_smbus) {
+        s.comms_medium = 0;
+        s.device_address = 0x2E;
+        return;
+    }
+    s.comms_medium = link::kParallelPort;
+    s.port_address = 0x378;
+    s.device_address = 0x5C;
+    const auto engine = link::engine();
+    link::check(engine->put_DataInverted(VARIANT_FALSE), "DataInverted");
+    link::check(engine->put_RepeatedStart(VARIANT_TRUE), "RepeatedStart");
+}
+
+sim::Tmx7410& VisualTabTest::chip() { return medium_ == Medium::host_smbus ? host_chip() : board_chip(); }
+
+void VisualTabTest::enter_tab() { tab_->enter_visual_tab(); }
+
+bool events_until(const std::function<bool()>& condition, int limit_ms) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition()) {
+        if (elapsed.elapsed() > limit_ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+void move_pointer_over(QWidget& widget, QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), widget.mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&widget, &move);
+}
+
+void click_with_pointer(QWidget& widget) {
+    move_pointer_over(widget);
+    QTest::mouseClick(&widget, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+}
+
+GaugeDrag::GaugeDrag(visual::LimitsGauge& gauge, int item) : gauge_(gauge), at_(gauge.pointer_handle(item)) {
+    QTest::mousePress(&gauge_, Qt::LeftButton, Qt::NoModifier, at_);
+}
+
+void GaugeDrag::move_to(double value) {
+    at_ = gauge_.handle_position(value);
+    QTest::mouseMove(&gauge_, at_);
+}
+
+void GaugeDrag::release() { QTest::mouseRelease(&gauge_, Qt::LeftButton, Qt::NoModifier, at_); }
+
+}  // namespace evalapp::test
