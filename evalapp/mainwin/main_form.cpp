@@ -17,6 +17,7 @@
 #include "mainwin/title_page.h"
 #include "mainwin/windows_font.h"
 #include "registers/read_write_tab.h"
+#include "search/legacy/legacy_wizard.h"
 #include "ui/form_pointer.h"
 #include "ui/highlight_label.h"
 #include "ui/twips.h"
@@ -93,6 +94,8 @@ void MainForm::on_Command3_clicked() {
 }
 
 frmAbout* MainForm::about_box() const { return about_; }
+
+void MainForm::show_legacy_wizard() { search::legacy::show_legacy_wizard(this); }
 
 void MainForm::on_help_key_pressed() { ContextIDs::help_context(kTabTopics.at(size_t(tabs_->currentIndex()))); }
 

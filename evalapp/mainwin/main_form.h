@@ -31,6 +31,9 @@ public:
     visual::VisualTab& visual_tab() { return *visual_; }
     // The about box while it is open, else nullptr.
     frmAbout* about_box() const;
+    // Shows the older initialisation wizard without blocking this window. Kept for engineers
+    // who use it; no control of the program invokes it.
+    void show_legacy_wizard();
 
     // Shown the first time, the window is centred on its owner: its parent's window, else the
     // window that was active, else the screen.

@@ -1,0 +1,16 @@
+#include "search/legacy/legacy_wizard.h"
+
+#include <memory>
+
+#include "search/legacy/soft_ini_frm.h"
+
+namespace evalapp::search::legacy {
+
+soft_ini_frm* show_legacy_wizard(QWidget* main_window) {
+    auto wizard = std::make_unique<soft_ini_frm>(main_window);
+    wizard->load();
+    wizard->show();
+    return wizard.release();
+}
+
+}  // namespace evalapp::search::legacy

@@ -1,0 +1,199 @@
+#include "search/legacy/soft_ini_frm.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include "link/device_link.h"
+#include "mainwin/windows_font.h"
+#include "search/base_address.h"
+#include "search/legacy/check_for_old_part.h"
+#include "search/legacy/legacy_prompt.h"
+#include "search/legacy/legacy_texts.h"
+#include "search/legacy/os_platform.h"
+#include "search/legacy/program_end.h"
+#include "search/os_build.h"
+#include "search/search_texts.h"
+#include "ui/twips.h"
+
+namespace evalapp::search::legacy {
+
+namespace {
+
+using Controls = SoftIniFrmControls;
+
+constexpr uint8_t kStartStep = 0;
+constexpr uint8_t kInstructionsStep = 2;
+constexpr uint8_t kResultStep = 3;
+const QString kNextCaption = QStringLiteral("Next >");
+const QString kFinishCaption = QStringLiteral("Finish");
+
+// What the steps before the search show, whether reached by Next or by Back.
+struct StepView {
+    QFrame* Controls::*page;
+    bool back_enabled;
+    bool press_next_text;
+};
+const StepView kStepViews[] = {
+    {&Controls::wiz_panelstart, false, false},
+    {&Controls::wiz_panel1, true, false},
+    {&Controls::wiz_panel2, true, true},
+};
+
+constexpr Qt::WindowFlags kFixedDialog = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+
+// The hourglass for as long as the search holds the user-interface thread, also when it fails.
+class WaitPointer {
+public:
+    WaitPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitPointer() { QGuiApplication::restoreOverrideCursor(); }
+    WaitPointer(const WaitPointer&) = delete;
+    WaitPointer& operator=(const WaitPointer&) = delete;
+};
+
+}  // namespace
+
+soft_ini_frm::soft_ini_frm(QWidget* main_window)
+    : QWidget(main_window, kFixedDialog),
+      main_window_(main_window),
+      controls_(build_soft_ini_frm_controls(*this)),
+      search_([this](uint8_t address) { return ask_use_device(this, address) == QMessageBox::Yes; }) {
+    set_up_window();
+    connect_controls();
+}
+
+soft_ini_frm::~soft_ini_frm() = default;
+
+void soft_ini_frm::set_up_window() {
+    setObjectName(QStringLiteral("soft_ini_frm"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Software Initialisation Wizard"));
+    setFont(mainwin::windows_font(8.25));
+    setFixedSize(ui::px(4665), ui::px(3450));
+    if (const QScreen* where = screen()) move(where->availableGeometry().center() - rect().center());
+}
+
+void soft_ini_frm::connect_controls() {
+    connect(controls_.Option1, &QRadioButton::toggled, this, &soft_ini_frm::on_Option1_toggled);
+    connect(controls_.Option2, &QRadioButton::toggled, this, &soft_ini_frm::on_Option2_toggled);
+    connect(controls_.Command2, &QPushButton::clicked, this, &soft_ini_frm::on_Command2_clicked);
+    connect(controls_.Command3, &QPushButton::clicked, this, &soft_ini_frm::on_Command3_clicked);
+    connect(controls_.Command1, &QPushButton::clicked, this, &soft_ini_frm::on_Command1_clicked);
+}
+
+void soft_ini_frm::load() {
+    legacy_step_ = kStartStep;
+    show_step(kStartStep);
+    controls_.wiz_panel0->show();
+    link::shared().legacy_smbus_base_address = link::host_smbus_base_address();
+    controls_.SMBus_Base_Addr_txt->setText(hex_text(uint32_t(link::shared().legacy_smbus_base_address)));
+    search_.prepare_engine();
+    offer_onboard_smbus();
+}
+
+void soft_ini_frm::offer_onboard_smbus() {
+    if (!os_info_) os_info_ = create_os_info();
+    if (onboard_smbus_reachable(read_platform(*os_info_))) return;
+    controls_.Option2->setEnabled(false);
+    controls_.NT2000WarningLBL->show();
+}
+
+void soft_ini_frm::show_page(QFrame* page) {
+    for (QFrame* each : controls_.pages()) each->setVisible(each == page);
+}
+
+void soft_ini_frm::show_step(uint8_t step) {
+    const StepView& view = kStepViews[step];
+    show_page(controls_.*view.page);
+    controls_.Command3->setEnabled(view.back_enabled);
+    controls_.Command2->setEnabled(true);
+    controls_.Command2->setText(kNextCaption);
+    if (view.press_next_text) controls_.Label3->setText(press_next_text());
+}
+
+void soft_ini_frm::on_Option1_toggled(bool selected) {
+    if (selected) search_.select_medium(LegacyMedium::parallel_port);
+}
+
+void soft_ini_frm::on_Option2_toggled(bool selected) {
+    if (selected) search_.select_medium(LegacyMedium::onboard_smbus);
+}
+
+void soft_ini_frm::on_Command2_clicked() {
+    ++legacy_step_;
+    if (legacy_step_ < kResultStep) {
+        show_step(legacy_step_);
+    } else if (legacy_step_ == kResultStep) {
+        if (!search_step()) legacy_step_ = kInstructionsStep;
+    } else {
+        finish_step();
+        legacy_step_ = kResultStep;  // still here when the program did not end
+    }
+}
+
+// Back on the start page is disabled; it cannot go below the first step.
+void soft_ini_frm::on_Command3_clicked() {
+    if (legacy_step_ == kStartStep) return;
+    --legacy_step_;
+    show_step(legacy_step_);
+}
+
+void soft_ini_frm::on_Command1_clicked() { close(); }
+
+// False when the SMBus base address is not one: the wizard stays on the instructions page.
+bool soft_ini_frm::search_step() {
+    const std::optional<int32_t> base = parse_base_address(controls_.SMBus_Base_Addr_txt->text().trimmed());
+    if (!search_.ready_to_search(base)) {
+        refuse_base_address();
+        return false;
+    }
+    controls_.Label3->setText(kSearchingText);
+    controls_.Label3->repaint();
+    {
+        const WaitPointer hourglass;
+        controls_.Command3->setEnabled(true);
+        controls_.Command2->setEnabled(true);
+        show_page(controls_.wiz_panel3);
+        search_.legacy_search(base);
+        show_legacy_result();
+        search_.settle_port();
+    }
+    controls_.Command2->setText(kFinishCaption);
+    return true;
+}
+
+void soft_ini_frm::refuse_base_address() {
+    prompt(this, {QMessageBox::Warning, kNoticeTitle, invalid_base_address_text(controls_.SMBus_Base_Addr_txt->text()),
+                  QMessageBox::Ok});
+}
+
+void soft_ini_frm::show_legacy_result() {
+    show_page(controls_.wiz_panel3);
+    if (search_.legacy_found() == 1) {
+        const uint8_t address = link::shared().device_address;
+        controls_.Label4->setText(found_text(address));
+        controls_.Label1->setText(device_address_text(address));
+    } else {
+        controls_.Label4->setText(not_found_text(controls_.Option1->isChecked()));
+        controls_.Label1->clear();
+    }
+}
+
+// With nothing found there is nothing to go on with.
+void soft_ini_frm::finish_step() {
+    if (search_.legacy_found() != 1) {
+        end_program();
+        return;
+    }
+    check_for_old_part();
+    if (main_window_) main_window_->show();
+    close();
+}
+
+}  // namespace evalapp::search::legacy

@@ -1,0 +1,159 @@
+#include "search/legacy/soft_ini_frm_controls.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "mainwin/chip_picture.h"
+#include "mainwin/windows_font.h"
+#include "search/legacy/legacy_texts.h"
+#include "ui/twips.h"
+
+namespace evalapp::search::legacy {
+
+namespace {
+
+using ui::twips_rect;
+using Controls = SoftIniFrmControls;
+
+constexpr qreal kFormPoints = 8.25;
+const QColor kDarkRed(0xC0, 0x00, 0x00);
+
+struct PanelSpec {
+    QFrame* Controls::*control;
+    const char* name;
+    QRect place;
+};
+const PanelSpec kPanels[] = {
+    {&Controls::wiz_panelstart, "wiz_panelstart", twips_rect(1080, 240, 3495, 2415)},
+    {&Controls::wiz_panel1, "wiz_panel1", twips_rect(1080, 240, 3495, 2415)},
+    {&Controls::wiz_panel2, "wiz_panel2", twips_rect(1200, 240, 3255, 2415)},
+    {&Controls::wiz_panel3, "wiz_panel3", twips_rect(1080, 240, 3495, 2415)},
+};
+
+struct LabelSpec {
+    QLabel* Controls::*control;
+    QFrame* Controls::*panel;  // null: on the form itself
+    const char* name;
+    QRect place;
+    QString text;
+    qreal points;
+    bool bold;
+    Qt::Alignment alignment;
+    bool visible;
+};
+const Qt::Alignment kTopLeft = Qt::AlignLeft | Qt::AlignTop;
+const LabelSpec kLabels[] = {
+    {&Controls::wiz_panel0, &Controls::wiz_panelstart, "wiz_panel0", twips_rect(120, 120, 3255, 1215),
+     QStringLiteral("This Wizard will guide you through all the necessary steps that need to be taken before "
+                    "using this software."),
+     9.75, false, kTopLeft, false},
+    {&Controls::Label2, &Controls::wiz_panel1, "Label2", twips_rect(240, 360, 3015, 615),
+     QStringLiteral("Please Select the communications medium you would like to use:"), kFormPoints, false, kTopLeft,
+     true},
+    {&Controls::NT2000WarningLBL, &Controls::wiz_panel1, "NT2000WarningLBL", twips_rect(240, 1800, 3015, 495),
+     QStringLiteral("Sorry, the SMBus cannot be accessed on Windows NT or 2000 platforms."), kFormPoints, false,
+     kTopLeft, false},
+    {&Controls::Label6, &Controls::wiz_panel2, "Label6", twips_rect(120, 240, 3015, 240),
+     QStringLiteral("If \"Printer Port\" is selected:"), kFormPoints, true, kTopLeft, true},
+    {&Controls::Label7, &Controls::wiz_panel2, "Label7", twips_rect(120, 480, 3015, 1335),
+     QStringLiteral("Please ensure that the ") + kChipName +
+         QStringLiteral(" Evaluation board is connected to your printer port. Do not connect anything else to the "
+                        "printer port during this search as damage could be caused."),
+     9, false, kTopLeft, true},
+    {&Controls::Label3, &Controls::wiz_panel2, "Label3", twips_rect(360, 1920, 2775, 495), QString(), kFormPoints,
+     true, kTopLeft, true},
+    {&Controls::Label4, &Controls::wiz_panel3, "Label4", twips_rect(240, 240, 3015, 1215),
+     QStringLiteral("One TMX3120 Found"), 12, true, Qt::AlignHCenter | Qt::AlignTop, true},
+    {&Controls::Label1, &Controls::wiz_panel3, "Label1", twips_rect(-3120, 2160, 3015, 255),
+     QStringLiteral("The TMX3240 was not found!"), kFormPoints, false, kTopLeft, true},
+    {&Controls::Label5, nullptr, "Label5", twips_rect(120, 3000, 1095, 375), kBaseAddressFieldName, kFormPoints,
+     false, kTopLeft, true},
+};
+
+struct OptionSpec {
+    QRadioButton* Controls::*control;
+    const char* name;
+    const char* text;
+    QRect place;
+    bool selected;
+};
+const OptionSpec kOptions[] = {
+    {&Controls::Option1, "Option1", "Parallel Printer Port", twips_rect(600, 1080, 2535, 255), true},
+    {&Controls::Option2, "Option2", "PIIX4 SMBus ", twips_rect(600, 1440, 2535, 255), false},
+};
+
+struct ButtonSpec {
+    QPushButton* Controls::*control;
+    const char* name;
+    const char* text;
+    QRect place;
+    bool enabled;
+};
+const ButtonSpec kButtons[] = {
+    {&Controls::Command3, "Command3", "< Back", twips_rect(1320, 3000, 945, 375), false},
+    {&Controls::Command2, "Command2", "Next >", twips_rect(2280, 3000, 1095, 375), true},
+    {&Controls::Command1, "Command1", "Cancel", twips_rect(3480, 3000, 1095, 375), true},
+};
+
+template <class Widget>
+Widget* place(Widget* widget, const char* name, const QRect& where) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(where);
+    return widget;
+}
+
+void build_panels(Controls& c, QWidget& form) {
+    for (const PanelSpec& spec : kPanels) {
+        QFrame* panel = place(new QFrame(&form), spec.name, spec.place);
+        panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        panel->setVisible(spec.control == &Controls::wiz_panelstart);
+        c.*spec.control = panel;
+    }
+}
+
+void build_labels(Controls& c, QWidget& form) {
+    for (const LabelSpec& spec : kLabels) {
+        QWidget* owner = spec.panel ? static_cast<QWidget*>(c.*spec.panel) : &form;
+        QLabel* label = place(new QLabel(spec.text, owner), spec.name, spec.place);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setAlignment(spec.alignment);
+        label->setFont(mainwin::windows_font(spec.points, spec.bold));
+        label->setVisible(spec.visible);
+        c.*spec.control = label;
+    }
+    QPalette warning = c.NT2000WarningLBL->palette();
+    warning.setColor(QPalette::WindowText, kDarkRed);
+    c.NT2000WarningLBL->setPalette(warning);
+}
+
+void build_inputs(Controls& c, QWidget& form) {
+    for (const OptionSpec& spec : kOptions) {
+        QRadioButton* option = place(new QRadioButton(QString::fromLatin1(spec.text), c.wiz_panel1), spec.name, spec.place);
+        option->setChecked(spec.selected);
+        c.*spec.control = option;
+    }
+    c.SMBus_Base_Addr_txt = place(new QLineEdit(QStringLiteral("0000"), &form), "SMBus_Base_Addr_txt",
+                                  twips_rect(120, 2640, 795, 285));
+    for (const ButtonSpec& spec : kButtons) {
+        QPushButton* button = place(new QPushButton(QString::fromLatin1(spec.text), &form), spec.name, spec.place);
+        button->setEnabled(spec.enabled);
+        c.*spec.control = button;
+    }
+}
+
+}  // namespace
+
+SoftIniFrmControls build_soft_ini_frm_controls(QWidget& form) {
+    Controls c;
+    c.Image1 = place(new mainwin::ChipPicture(false, &form), "Image1", twips_rect(120, 360, 795, 2190));
+    build_panels(c, form);
+    build_labels(c, form);
+    build_inputs(c, form);
+    return c;
+}
+
+}  // namespace evalapp::search::legacy
