@@ -13,13 +13,7 @@ namespace evalapp::test {
 
 void MainFormTest::SetUp() {
     ProgramTest::SetUp();
-    link::SharedState& s = link::shared();
-    s.comms_medium = link::kParallelPort;
-    s.port_address = 0x378;
-    s.device_address = 0x5C;
-    const auto engine = link::engine();
-    link::check(engine->put_DataInverted(VARIANT_FALSE), "DataInverted");
-    link::check(engine->put_RepeatedStart(VARIANT_TRUE), "RepeatedStart");
+    use_board_chip_on_parallel_port();
     form_ = std::make_unique<mainwin::MainForm>();
 }
 

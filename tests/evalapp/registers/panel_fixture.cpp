@@ -18,13 +18,7 @@ std::ostream& operator<<(std::ostream& out, const RegisterWrite& write) {
 
 void PanelTest::SetUp() {
     ProgramTest::SetUp();
-    link::SharedState& s = link::shared();
-    s.comms_medium = link::kParallelPort;
-    s.port_address = 0x378;
-    s.device_address = 0x5C;
-    const auto engine = link::engine();
-    link::check(engine->put_DataInverted(VARIANT_FALSE), "DataInverted");
-    link::check(engine->put_RepeatedStart(VARIANT_TRUE), "RepeatedStart");
+    use_board_chip_on_parallel_port();
     tab = std::make_unique<registers::ReadWriteTab>();
     tab->resize(ui::px(9720), ui::px(5760));
     tab->show();

@@ -66,6 +66,21 @@ sim::World& ProgramTest::machine(std::string_view topology, std::string_view os)
     return *world_;
 }
 
+void ProgramTest::use_board_chip_on_parallel_port() {
+    link::SharedState& s = link::shared();
+    s.comms_medium = link::kParallelPort;
+    s.port_address = 0x378;
+    s.device_address = 0x5C;
+    const auto engine = link::engine();
+    link::check(engine->put_DataInverted(VARIANT_FALSE), "DataInverted");
+    link::check(engine->put_RepeatedStart(VARIANT_TRUE), "RepeatedStart");
+}
+
+void ProgramTest::use_host_chip_on_smbus() {
+    link::shared().comms_medium = 0;
+    link::shared().device_address = 0x2E;
+}
+
 sim::Tmx7410& ProgramTest::board_chip() { return *world_->port(0).board()->chip(); }
 sim::Tmx7410& ProgramTest::host_chip() { return *world_->host_bus()->chip(); }
 

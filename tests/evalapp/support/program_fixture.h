@@ -29,6 +29,11 @@ protected:
     sim::Tmx7410& board_chip();
     sim::Tmx7410& host_chip();
 
+    // The link as the device-search wizard's Finish leaves it for the default board's chip on
+    // the parallel port at 0x378 (non-inverted, repeated starts), or for the host bus's chip.
+    void use_board_chip_on_parallel_port();
+    void use_host_chip_on_smbus();
+
     // Messages the program would have ended with.
     QStringList fatal_errors;
 

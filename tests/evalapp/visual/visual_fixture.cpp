@@ -32,18 +32,10 @@ void VisualTabTest::TearDown() {
 
 void VisualTabTest::use_medium(Medium medium) {
     medium_ = medium;
-    link::SharedState& s = link::shared();
-    if (medium == Medium::host_smbus) {
-        s.comms_medium = 0;
-        s.device_address = 0x2E;
-        return;
-    }
-    s.comms_medium = link::kParallelPort;
-    s.port_address = 0x378;
-    s.device_address = 0x5C;
-    const auto engine = link::engine();
-    link::check(engine->put_DataInverted(VARIANT_FALSE), "DataInverted");
-    link::check(engine->put_RepeatedStart(VARIANT_TRUE), "RepeatedStart");
+    if (medium == Medium::host_smbus)
+        use_host_chip_on_smbus();
+    else
+        use_board_chip_on_parallel_port();
 }
 
 sim::Tmx7410& VisualTabTest::chip() { return medium_ == Medium::host_smbus ? host_chip() : board_chip(); }
