@@ -5,6 +5,7 @@
 
 #include "backend.h"
 #include "hardware_backend.h"
+#include "vela/kernel/guarded_entry.h"
 #include "vela/kernel/settings.h"
 #include "vela/parport2k.h"
 #include "virtual_backend.h"
@@ -24,12 +25,7 @@ thread_local std::string last_error;
 
 template <class Call, class Result>
 Result guarded(Call call, Result on_failure) {
-    try {
-        return call();
-    } catch (const std::exception& e) {
-        last_error = e.what();
-        return on_failure;
-    }
+    return vela::kernel::guarded_entry(last_error, call, on_failure);
 }
 
 }  // namespace

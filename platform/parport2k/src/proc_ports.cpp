@@ -1,9 +1,5 @@
 #include "proc_ports.h"
 
-#include <cstdio>
-
-#include "backend.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -60,13 +56,3 @@ std::vector<ProcPort> scan_proc_ports(const std::string& root) {
 
 }  // namespace vela::parport
 
-namespace vela::parport {
-
-void no_port_at(int32_t address) {
-    char text[64];
-    std::snprintf(text, sizeof text, "no parallel port at I/O address %s0x%X", address < 0 ? "-" : "",
-                  unsigned(address < 0 ? -int64_t(address) : int64_t(address)));
-    throw ServiceError(text);
-}
-
-}  // namespace vela::parport

@@ -7,6 +7,7 @@
 #include "arguments.h"
 #include "backend.h"
 #include "hardware_backend.h"
+#include "vela/kernel/guarded_entry.h"
 #include "vela/kernel/settings.h"
 #include "vela/smbus.h"
 #include "virtual_backend.h"
@@ -26,12 +27,7 @@ thread_local std::string last_error;
 
 template <class Call>
 int32_t guarded(Call call, int32_t on_failure) {
-    try {
-        return call();
-    } catch (const std::exception& e) {
-        last_error = e.what();
-        return on_failure;
-    }
+    return vela::kernel::guarded_entry(last_error, call, on_failure);
 }
 
 }  // namespace
