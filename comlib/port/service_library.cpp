@@ -27,9 +27,9 @@ void* open_service(const std::string& file_name) {
 
 }  // namespace
 
-ServiceLibrary::~ServiceLibrary() {
-    if (handle_) dlclose(handle_);
-}
+// A service stays loaded for the life of the process once it was loaded: unloading it while
+// the process ends would pull its thread-local error text from under whoever scans it last.
+ServiceLibrary::~ServiceLibrary() = default;
 
 void* ServiceLibrary::symbol(const char* entry) {
     if (!handle_) {

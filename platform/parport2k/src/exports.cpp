@@ -21,7 +21,7 @@ Backend& backend() {
     return *chosen;
 }
 
-thread_local std::string last_error;
+VELA_SERVICE_LAST_ERROR last_error;
 
 template <class Call, class Result>
 Result guarded(Call call, Result on_failure) {
@@ -98,5 +98,5 @@ int32_t OutDWord(int32_t address, uint32_t value) {
         int32_t(-1));
 }
 
-const char* Parport2kLastError(void) { return last_error.c_str(); }
+const char* Parport2kLastError(void) { return last_error.text; }
 }

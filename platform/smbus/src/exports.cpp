@@ -23,7 +23,7 @@ Backend& backend() {
     return *chosen;
 }
 
-thread_local std::string last_error;
+VELA_SERVICE_LAST_ERROR last_error;
 
 template <class Call>
 int32_t guarded(Call call, int32_t on_failure) {
@@ -60,5 +60,5 @@ int32_t WriteSMB(int32_t base, int32_t device, int32_t reg, int32_t value) {
         -1);
 }
 
-const char* SmbusLastError(void) { return last_error.c_str(); }
+const char* SmbusLastError(void) { return last_error.text; }
 }
