@@ -47,7 +47,7 @@ HRESULT SMBus::PortRead(uint8_t DeviceAddress, uint8_t AddressPointer, uint8_t* 
     return guarded_get("PortRead", result, [&] {
         uint8_t value = 0;
         if (!HostDisabled_)
-            value = uint8_t(host_smbus_service().ReadSMB(SMBusBaseAddress_, DeviceAddress, AddressPointer) & 0xFF);
+            value = host_smbus_service().ReadSMB(SMBusBaseAddress_, DeviceAddress, AddressPointer);
         FrameWait();
         return value;
     });

@@ -12,8 +12,9 @@ namespace vela::comlib {
 class HostSmbusService {
 public:
     int32_t GetSMBBA();
-    // The service's answer as it is; a failed transaction reads as its low byte.
-    int32_t ReadSMB(int32_t base, int32_t device, int32_t reg);
+    // A transfer the service could not carry out (no device answering, no controller at that
+    // base, no /dev/i2c-N, ...) is a com::Error with the service's reason, never a byte.
+    uint8_t ReadSMB(int32_t base, int32_t device, int32_t reg);
     void WriteSMB(int32_t base, int32_t device, int32_t reg, int32_t value);
 
 private:

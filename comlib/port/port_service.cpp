@@ -18,15 +18,7 @@ void rebind_port_service(const std::string& file_name) {
     process_binding() = std::make_unique<PortService>(file_name);
 }
 
-void PortService::failed(const char* entry) {
-    std::string why = "the call failed";
-    try {
-        why = library_.bound(entries_.last_error, "Parport2kLastError")();
-    } catch (const com::Error&) {
-        // a service without the error text still failed; say so without the reason
-    }
-    throw com::Error(CTL_E_DEVICEIOERROR, std::string(entry) + ": " + why);
-}
+void PortService::failed(const char* entry) { library_.call_failed(entry, "Parport2kLastError"); }
 
 uint8_t PortService::GetParallelPortCount() {
     const int32_t count = library_.bound(entries_.count, "GetParallelPortCount")();

@@ -34,7 +34,6 @@ private:
         decltype(&::ReleaseParallelPort) release = nullptr;
         decltype(&::InByte) in_byte = nullptr;
         decltype(&::OutByte) out_byte = nullptr;
-        decltype(&::Parport2kLastError) last_error = nullptr;
     } entries_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdio>
 
 #include "port/checked.h"
 #include "port/port_service.h"
@@ -58,7 +59,8 @@ void SelectPortByAddress(int16_t address) {
     }
     for (int port = 1; port <= s.PortCount; ++port) {
         ParallelPortInfo info{12, 0, 0};
-        if (port_service().GetParallelPortInfo(port, info) && to_short(info.base_address) == address) {
+        if (port_service().GetParallelPortInfo(port, info) && info.base_address >= 0 && info.base_address <= 0xFFFF &&
+            to_io_address(info.base_address) == address) {
             s.PortAddressIndex = uint8_t(port - 1);
             s.PortAddress = address;
             return;
@@ -82,14 +84,33 @@ std::string OsBuildNumberText() {
     return s.OsBuildText;
 }
 
+std::optional<int16_t> reported_port_base(int port) {
+    ParallelPortInfo info{12, 0, 0};
+    if (!port_service().GetParallelPortInfo(port, info)) return std::nullopt;
+    if (info.base_address < 0 || info.base_address > 0xFFFF) {
+        char text[128];
+        std::snprintf(text, sizeof text, "Overflow: parallel port %d reports I/O address 0x%X, beyond 0xFFFF", port,
+                      unsigned(info.base_address));
+        throw com::Error(CTL_E_OVERFLOW, text);
+    }
+    return to_io_address(info.base_address);
+}
+
+// A port whose base no 16-bit address can hold keeps 0 in the table and fails when it is
+// selected; the other ports, and the root object with its host SMBus, stay usable.
 void take_port_inventory() {
     PortState& s = port_state();
     s.ClaimNotNeeded = build_needs_no_claim(OsBuildNumberText());
     s.PortCount = port_service().GetParallelPortCount();
+    s.PortsBeyondIoSpace.clear();
     if (s.PortCount == 0) return;
-    auto base_of = [](int port, int16_t& base) {
-        ParallelPortInfo info{12, 0, 0};
-        if (port_service().GetParallelPortInfo(port, info)) base = to_short(info.base_address);
+    auto base_of = [&s](int port, int16_t& base) {
+        try {
+            if (const auto reported = reported_port_base(port)) base = *reported;
+        } catch (const com::Error& e) {
+            if (e.code() != CTL_E_OVERFLOW) throw;
+            s.PortsBeyondIoSpace.insert(uint8_t(port));
+        }
     };
     base_of(1, s.PortAddress);
     s.PortAddresses.assign(s.PortCount, 0);

@@ -4,8 +4,10 @@
 // port, register object, engine and EEPROM driver reads and writes this same record.
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
+#include <optional>
 #include <vector>
 
 #include "vela/kernel/version.h"
@@ -22,6 +24,7 @@ struct PortState {
     uint8_t DeviceAddress = 0;
     uint8_t DataInvertedFlag = 0;        // low byte of the last DataInverted let
     uint8_t BitsToStayHigh = 0;          // ORed into every data-register write
+    std::set<uint8_t> PortsBeyondIoSpace;  // port numbers whose base no 16-bit address holds
     OSVERSIONINFOA OsVersion{};
     std::string OsBuildText;
 };
@@ -33,6 +36,11 @@ void ReleasePort();
 int16_t ClaimPortNumber(uint8_t port_number);
 void SelectPortByAddress(int16_t address);
 std::string OsBuildNumberText();
+
+// The base address the service reports for port number `port` on the 16-bit surface, or
+// nothing when it gives no record. A base beyond the 16-bit I/O space is an overflow naming
+// the port.
+std::optional<int16_t> reported_port_base(int port);
 
 // What a printer port does when it is created: decide the claim need from the OS build,
 // count the ports and read their base addresses. Selection and claim stay as they were.

@@ -73,9 +73,8 @@ HRESULT PrinterPort::put_PortAddress(int16_t value) {
     return guarded("put_PortAddress", [&] {
         PortState& s = port_state();
         s.PortCount = port_service().GetParallelPortCount();
-        ParallelPortInfo info{12, 0, 0};
-        if (s.PortCount > 0 && port_service().GetParallelPortInfo(s.PortAddressIndex + 1, info))
-            s.PortAddress = to_short(info.base_address);
+        if (s.PortCount > 0)
+            if (const auto base = reported_port_base(s.PortAddressIndex + 1)) s.PortAddress = *base;
         SelectPortByAddress(value);
     });
 }
@@ -93,6 +92,7 @@ HRESULT PrinterPort::put_PortAddressIndex(uint8_t value) {
         PortState& s = port_state();
         s.PortAddressIndex = value;
         if (s.PortCount == 0 || value + 1 > s.PortCount) return;
+        if (s.PortsBeyondIoSpace.count(uint8_t(value + 1))) reported_port_base(value + 1);  // names the port
         // A recount may have found more ports than the table taken at creation holds.
         if (value >= s.PortAddresses.size()) com::raise_subscript_out_of_range();
         s.PortAddress = s.PortAddresses[value];

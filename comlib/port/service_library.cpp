@@ -43,4 +43,14 @@ void* ServiceLibrary::symbol(const char* entry) {
     return address;
 }
 
+void ServiceLibrary::call_failed(const char* entry, const char* last_error_entry) {
+    std::string why = "the call failed";
+    try {
+        if (const char* text = bound(last_error_, last_error_entry)(); text && *text) why = text;
+    } catch (const com::Error&) {
+        // a service without the error text still failed; say so without the reason
+    }
+    throw com::Error(CTL_E_DEVICEIOERROR, std::string(entry) + ": " + why);
+}
+
 }  // namespace vela::comlib

@@ -21,11 +21,16 @@ public:
     }
     const std::string& file_name() const { return file_name_; }
 
+    // A call of `entry` answered with failure: CTL_E_DEVICEIOERROR "entry: why", the reason
+    // taken from the service's last-error entry `last_error_entry`.
+    [[noreturn]] void call_failed(const char* entry, const char* last_error_entry);
+
 private:
     void* symbol(const char* entry);
 
     std::string file_name_;
     void* handle_ = nullptr;
+    const char* (*last_error_)() = nullptr;
 };
 
 }  // namespace vela::comlib

@@ -18,9 +18,9 @@ void reset_shared_state() { shared() = SharedState{}; }
 void check(HRESULT hr, const char* what) {
     if (SUCCEEDED(hr)) return;
     std::string text = std::string(what) + ": " + vela::com::describe(hr);
-    if (const std::string description = vela::com::error_description(); !description.empty())
-        text += "\n" + description;
-    throw LinkError(hr, text);
+    const std::string description = vela::com::error_description();
+    if (!description.empty()) text += "\n" + description;
+    throw LinkError(hr, text, description.empty() ? vela::com::describe(hr) : description);
 }
 
 _VelaComPort& com_port() {

@@ -32,11 +32,15 @@ void reset_shared_state();  // back to program start (tests)
 // A failure the library reported, with the text that names it.
 class LinkError : public std::runtime_error {
 public:
-    LinkError(HRESULT code, const std::string& text) : std::runtime_error(text), code_(code) {}
+    LinkError(HRESULT code, const std::string& text, std::string reason = {})
+        : std::runtime_error(text), code_(code), reason_(reason.empty() ? text : std::move(reason)) {}
     HRESULT code() const { return code_; }
+    // What went wrong in the library's own words ("InByte: /dev/parport0 is busy: ...").
+    const std::string& reason() const { return reason_; }
 
 private:
     HRESULT code_;
+    std::string reason_;
 };
 
 // Throws LinkError when `hr` failed; `what` says which call it was.

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <algorithm>
 #include <stdexcept>
 
@@ -31,6 +32,19 @@ void advance(QProgressBar& progress, int step) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+}  // namespace
+
+// The library's reason without the name of the service entry that met it:
+// "InByte: /dev/parport0 is busy: ..." -> "/dev/parport0 is busy: ...".
+QString failure_reason(const link::LinkError& error) {
+    static const QRegularExpression entry(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*: "));
+    QString reason = QString::fromStdString(error.reason()).trimmed();
+    reason.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return reason.remove(entry);
+}
+
+namespace {
+
 // Listing and Finish carry on past a step that fails and keep what the others did.
 template <class Step>
 void attempt(Step step) {
@@ -42,29 +56,62 @@ void attempt(Step step) {
 
 VARIANT_BOOL variant_bool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 
+// Runs a search step; a failure the library reports becomes one line of `causes` (the same
+// line only once) and the search goes on.
+template <class Step>
+void noting_failure(QStringList& causes, const QString& where, Step step) {
+    try {
+        step();
+    } catch (const link::LinkError& e) {
+        const QString line = where + failure_reason(e);
+        if (!causes.contains(line)) causes << line;
+    }
+}
+
 }  // namespace
 
 void DeviceSearch::run_search(const SearchMedia& media, QProgressBar& progress) {
     progress.setMaximum(kProgressPerMedium * media.ticked());
     progress.setValue(0);
-    if (media.parallel_port) search_parallel_ports(progress);
-    if (media.smbus) search_smbus(progress);
+    searched_ = media;
+    parallel_port_causes_.clear();
+    smbus_causes_.clear();
+    if (media.parallel_port) noting_failure(parallel_port_causes_, {}, [&] { search_parallel_ports(progress); });
+    if (media.smbus) noting_failure(smbus_causes_, {}, [&] { search_smbus(progress); });
 }
 
 void DeviceSearch::search_parallel_ports(QProgressBar& progress) {
     const auto port = link::printer_port();
     uint8_t port_count = 0;
     check(port->get_PrinterPortsDetected(&port_count), "PrinterPortsDetected");
+    if (port_count == 0) parallel_port_causes_ << QStringLiteral("No parallel port on this machine.");
     const auto engine = link::engine();
     check(engine->put_BitsToStayHigh(0), "BitsToStayHigh");
     check(engine->put_RepeatedStart(VARIANT_TRUE), "RepeatedStart");
     for (uint8_t index = 0; index < port_count; ++index) {
         advance(progress, kProgressPerPort);
+        search_port(index);
+    }
+}
+
+// A port that cannot be selected is not probed: the probes would reach the one before it.
+void DeviceSearch::search_port(uint8_t index) {
+    const auto port = link::printer_port();
+    QString where = QStringLiteral("Printer port %1: ").arg(index + 1);
+    bool selected = false;
+    noting_failure(parallel_port_causes_, where, [&] {
         check(port->put_PortAddressIndex(index), "PortAddressIndex");
-        for (const bool inverted : {false, true}) {
-            check(engine->put_DataInverted(variant_bool(inverted)), "DataInverted");
+        int16_t base = 0;
+        check(port->get_PortAddress(&base), "PortAddress");
+        where = QStringLiteral("Printer port ") + hex_text(uint16_t(base)) + QStringLiteral("h: ");
+        selected = true;
+    });
+    if (!selected) return;
+    for (const bool inverted : {false, true}) {
+        noting_failure(parallel_port_causes_, where, [&] {
+            check(link::engine()->put_DataInverted(variant_bool(inverted)), "DataInverted");
             probe_candidates(index);
-        }
+        });
     }
 }
 
@@ -86,9 +133,11 @@ void DeviceSearch::search_smbus(QProgressBar& progress) {
     for (const uint8_t candidate : candidate_addresses_) {
         advance(progress, step);
         const uint8_t address7 = candidate / 2;
-        uint8_t company_id = 0;
-        check(adapter->PortRead(address7, kCompanyId, &company_id), "PortRead");
-        if (company_id == kCompanyIdValue) smbus_results_.push_back(address7);
+        noting_failure(smbus_causes_, QStringLiteral("SMBus: "), [&] {
+            uint8_t company_id = 0;
+            check(adapter->PortRead(address7, kCompanyId, &company_id), "PortRead");
+            if (company_id == kCompanyIdValue) smbus_results_.push_back(address7);
+        });
     }
 }
 
@@ -97,6 +146,7 @@ ResultList DeviceSearch::fill_result_list() {
     entry_addresses_.clear();
     add_parallel_port_entries(list);
     add_smbus_entries(list);
+    add_causes(list);
     if (list.found()) {
         list.result_text = QStringLiteral("Please select one of the ") + kChipName + QStringLiteral("s found above.");
         list.instruction_text = QStringLiteral("Click 'Finish' to Continue");
@@ -123,6 +173,11 @@ void DeviceSearch::add_smbus_entries(ResultList& list) {
         list.entries << smbus_entry(address7);
         entry_addresses_.push_back(address7);
     }
+}
+
+void DeviceSearch::add_causes(ResultList& list) const {
+    if (searched_.parallel_port && pp_results_.empty()) list.causes << parallel_port_causes_;
+    if (searched_.smbus && smbus_results_.empty()) list.causes << smbus_causes_;
 }
 
 void DeviceSearch::finish_search(const QString& entry_text, int position) {

@@ -11,7 +11,14 @@
 
 class QProgressBar;
 
+namespace evalapp::link {
+class LinkError;
+}
+
 namespace evalapp::search {
+
+// A failure the library reported, as one line for the user.
+QString failure_reason(const link::LinkError& error);
 
 // The wizard's three medium boxes.
 struct SearchMedia {
@@ -32,12 +39,15 @@ struct ResultList {
     QStringList entries;
     QString result_text;
     QString instruction_text;
+    QStringList causes;  // why a medium that was searched found nothing, one line each
     bool found() const { return !entries.isEmpty(); }
 };
 
 class DeviceSearch {
 public:
     // Each ticked medium is a third of the bar's range; the bar is repainted after every step.
+    // A failure on one port or medium counts as "nothing found there" and is kept as a cause;
+    // the search goes on with the next.
     void run_search(const SearchMedia& media, QProgressBar& progress);
     // The entries for the finds: parallel-port finds first, in the order found.
     ResultList fill_result_list();
@@ -47,13 +57,18 @@ public:
     void clear_results();
 
     bool search_finished() const { return search_finished_; }
+    // What got in the way of each medium's search, in the order met.
+    const QStringList& parallel_port_causes() const { return parallel_port_causes_; }
+    const QStringList& smbus_causes() const { return smbus_causes_; }
     const std::vector<PortFind>& pp_results() const { return pp_results_; }
     const std::vector<uint8_t>& smbus_results() const { return smbus_results_; }
 
 private:
     void search_parallel_ports(QProgressBar& progress);
     void search_smbus(QProgressBar& progress);
+    void search_port(uint8_t port_index);
     void probe_candidates(uint8_t port_index);
+    void add_causes(ResultList& list) const;
     void add_parallel_port_entries(ResultList& list);
     void add_smbus_entries(ResultList& list);
     void finish_on_parallel_port(int entry_number);
@@ -63,6 +78,9 @@ private:
     std::vector<PortFind> pp_results_;
     std::vector<uint8_t> smbus_results_;    // 7-bit addresses
     std::vector<uint8_t> entry_addresses_;  // per list entry, in the form its medium takes
+    SearchMedia searched_;
+    QStringList parallel_port_causes_;
+    QStringList smbus_causes_;
     bool search_finished_ = false;
 };
 

@@ -99,9 +99,10 @@ void InitForm::set_up_window() {
 void InitForm::load() {
     try {
         load_steps();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The first line is the one the wizard has always shown; the second says what to do about it.
         show_message_box(this, QMessageBox::Critical, QStringLiteral("Error"),
-                         QStringLiteral("Error in Init Form Load"));
+                         QStringLiteral("Error in Init Form Load\n") + QString::fromStdString(e.what()));
     }
 }
 
@@ -154,6 +155,7 @@ void InitForm::on_BackCMD_clicked() {
     } else if (current_page_ == 4) {
         search_.clear_results();
         controls_.SearchResultsLIST->clear();
+        show_causes({});
         results_found_ = false;
         show_page(2);
     }
@@ -198,10 +200,22 @@ void InitForm::start_search() {
 void InitForm::show_results(const ResultList& results) {
     controls_.SearchResultsLIST->clear();
     controls_.SearchResultsLIST->addItems(results.entries);
+    show_causes(results.causes);
     if (results.found()) controls_.SearchResultsLIST->setCurrentRow(0);
     controls_.SearchResultsLBL->setText(results.result_text);
     controls_.SearchInsLBL->setText(results.instruction_text);
     results_found_ = results.found();
+}
+
+// The causes take the lower part of the list's place, so both stay in sight.
+void InitForm::show_causes(const QStringList& causes) {
+    QLabel& label = *controls_.SearchCausesLBL;
+    const QString text = causes.isEmpty() ? QString() : QStringLiteral("\u2022 ") + causes.join(QStringLiteral("\n\u2022 "));
+    label.setText(text);
+    label.setToolTip(text);
+    set_text_colour(label, kDarkRed);
+    label.setVisible(!causes.isEmpty());
+    controls_.SearchResultsLIST->setGeometry(ui::twips_rect(240, 600, 4095, causes.isEmpty() ? 1230 : 660));
 }
 
 SearchMedia InitForm::chosen_media() const {

@@ -52,6 +52,7 @@ private:
     bool take_edited_base_address();
     void start_search();
     void show_results(const ResultList& results);
+    void show_causes(const QStringList& causes);
     SearchMedia chosen_media() const;
     mainwin::MainForm& load_main_form();
     void unload_program();

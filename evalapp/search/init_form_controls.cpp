@@ -179,6 +179,11 @@ void build_progress_and_results(Controls& c) {
     // The entries' trailers stay out of sight.
     c.SearchResultsLIST->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     c.SearchResultsLIST->setTextElideMode(Qt::ElideNone);
+    c.SearchCausesLBL = place<QLabel>(c.SearchResultsPanel, "SearchCausesLBL", twips_rect(240, 1290, 4095, 720));
+    c.SearchCausesLBL->setWordWrap(true);
+    c.SearchCausesLBL->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    c.SearchCausesLBL->setTextInteractionFlags(Qt::TextSelectableByMouse);  // commands to copy
+    c.SearchCausesLBL->hide();
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ struct InitFormControls {
     QListWidget* SearchResultsLIST = nullptr;
     QLabel* SearchResultsLBL = nullptr;
     QLabel* SearchInsLBL = nullptr;
+    QLabel* SearchCausesLBL = nullptr;  // why a medium found nothing; shown below a shorter list
 
     // The pages in order, welcome first.
     std::array<QFrame*, 4> pages() const {

@@ -48,8 +48,9 @@ int16_t GetParallelPortInfo(int32_t port, ParallelPortInfo* info) {
         int16_t(0));
 }
 
+// A refused claim answers 0 and, like a failure, leaves the reason in Parport2kLastError().
 int16_t ClaimParallelPort(int32_t port, int32_t /*mode*/) {
-    return guarded([&] { return int16_t(backend().claim(port) ? 1 : 0); }, int16_t(0));
+    return guarded([&] { return backend().claim(port), int16_t(1); }, int16_t(0));
 }
 
 void ReleaseParallelPort(int32_t port) {
@@ -57,23 +58,23 @@ void ReleaseParallelPort(int32_t port) {
 }
 
 int32_t InByte(int32_t address) {
-    return guarded([&] { return int32_t(backend().in_byte(address)); }, int32_t(-1));
+    return guarded([&] { return int32_t(backend().in_byte(io_address(address))); }, int32_t(-1));
 }
 
 int32_t OutByte(int32_t address, int32_t value) {
-    return guarded([&] { return backend().out_byte(address, uint8_t(value)), int32_t(0); }, int32_t(-1));
+    return guarded([&] { return backend().out_byte(io_address(address), uint8_t(value)), int32_t(0); }, int32_t(-1));
 }
 
 int32_t InWord(int32_t address) {
-    return guarded([&] { return int32_t(backend().in_byte(address) | backend().in_byte(address + 1) << 8); },
+    return guarded([&] { return int32_t(backend().in_byte(io_address(address)) | backend().in_byte(io_address(address, 1)) << 8); },
                    int32_t(-1));
 }
 
 int32_t OutWord(int32_t address, int32_t value) {
     return guarded(
         [&] {
-            backend().out_byte(address, uint8_t(value));
-            backend().out_byte(address + 1, uint8_t(value >> 8));
+            backend().out_byte(io_address(address), uint8_t(value));
+            backend().out_byte(io_address(address, 1), uint8_t(value >> 8));
             return int32_t(0);
         },
         int32_t(-1));
@@ -83,7 +84,7 @@ int64_t InDWord(int32_t address) {
     return guarded(
         [&] {
             int64_t value = 0;
-            for (int i = 3; i >= 0; --i) value = value << 8 | backend().in_byte(address + i);
+            for (int i = 3; i >= 0; --i) value = value << 8 | backend().in_byte(io_address(address, i));
             return value;
         },
         int64_t(-1));
@@ -92,7 +93,7 @@ int64_t InDWord(int32_t address) {
 int32_t OutDWord(int32_t address, uint32_t value) {
     return guarded(
         [&] {
-            for (int i = 0; i < 4; ++i) backend().out_byte(address + i, uint8_t(value >> (8 * i)));
+            for (int i = 0; i < 4; ++i) backend().out_byte(io_address(address, i), uint8_t(value >> (8 * i)));
             return int32_t(0);
         },
         int32_t(-1));

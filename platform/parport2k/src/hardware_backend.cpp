@@ -1,15 +1,8 @@
 #include "hardware_backend.h"
 
-#include <fcntl.h>
-#include <linux/parport.h>
-#include <linux/ppdev.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <vector>
 
+#include "ppdev_port.h"
 #include "proc_ports.h"
 
 namespace vela::parport {
@@ -18,22 +11,15 @@ namespace {
 struct Device {
     int32_t base_address = 0;
     int32_t extra_address = 0;
-    std::string path;
-    int fd = -1;
-    bool claimed = false;
+    PpdevPort port;
 };
 
 class HardwareBackend final : public Backend {
 public:
     HardwareBackend(const std::string& proc_root, const std::string& dev_dir) {
-        for (const ProcPort& p : scan_proc_ports(proc_root))
-            devices_.push_back({p.base_address, p.extra_address,
-                                dev_dir + "/parport" + std::to_string(p.kernel_number)});
-    }
-    ~HardwareBackend() override {
-        for (Device& d : devices_) {
-            if (d.claimed) ioctl(d.fd, PPRELEASE);
-            if (d.fd >= 0) close(d.fd);
+        for (const ProcPort& p : scan_proc_ports(proc_root)) {
+            const std::string name = "parport" + std::to_string(p.kernel_number);
+            devices_.push_back({p.base_address, p.extra_address, PpdevPort(dev_dir + "/" + name, proc_root + "/" + name)});
         }
     }
 
@@ -45,31 +31,24 @@ public:
         return PortRecord{d->base_address, d->extra_address};
     }
 
-    bool claim(int32_t port) override {
+    void claim(int32_t port) override {
         Device* d = device(port);
-        return d && try_claim(*d) == 0;
+        if (!d) throw ServiceError("no parallel port number " + std::to_string(port));
+        d->port.claim();
     }
 
     void release(int32_t port) override {
-        Device* d = device(port);
-        if (!d || !d->claimed) return;
-        ioctl(d->fd, PPRELEASE);
-        d->claimed = false;
+        if (Device* d = device(port)) d->port.release();
     }
 
-    uint8_t in_byte(int32_t address) override {
-        auto [d, offset] = claimed_register(address);
-        unsigned char value = 0;
-        static constexpr unsigned long kRead[] = {PPRDATA, PPRSTATUS, PPRCONTROL};
-        if (ioctl(d.fd, kRead[offset], &value) != 0) fail(d, "read");
-        return value;
+    uint8_t in_byte(uint16_t address) override {
+        auto [port, offset] = claimed_register(address);
+        return port.read(offset);
     }
 
-    void out_byte(int32_t address, uint8_t value) override {
-        auto [d, offset] = claimed_register(address);
-        if (offset == 1) return;  // the status register is read-only on the hardware too
-        unsigned char byte = value;
-        if (ioctl(d.fd, offset == 0 ? PPWDATA : PPWCONTROL, &byte) != 0) fail(d, "write");
+    void out_byte(uint16_t address, uint8_t value) override {
+        auto [port, offset] = claimed_register(address);
+        port.write(offset, value);
     }
 
 private:
@@ -78,30 +57,13 @@ private:
         return &devices_[std::size_t(port - 1)];
     }
 
-    // 0 on success, else the errno of the failing step.
-    int try_claim(Device& d) {
-        if (d.claimed) return 0;
-        if (d.fd < 0) d.fd = open(d.path.c_str(), O_RDWR | O_CLOEXEC);
-        if (d.fd < 0) return errno;
-        if (ioctl(d.fd, PPCLAIM) != 0) return errno;
-        d.claimed = true;
-        return 0;
-    }
-
     // Systems that never claim still reach the port: the first access claims it and keeps it.
-    std::pair<Device&, unsigned> claimed_register(int32_t address) {
+    std::pair<PpdevPort&, unsigned> claimed_register(uint16_t address) {
         auto where = locate_register(devices_, address);
         if (!where) no_port_at(address);
-        Device& d = devices_[where->port_index];
-        if (int error = try_claim(d)) {
-            errno = error;
-            fail(d, "claim");
-        }
-        return {d, where->offset};
-    }
-
-    [[noreturn]] static void fail(const Device& d, const char* what) {
-        throw ServiceError(std::string("cannot ") + what + " " + d.path + ": " + std::strerror(errno));
+        PpdevPort& port = devices_[where->port_index].port;
+        port.claim();
+        return {port, where->offset};
     }
 
     std::vector<Device> devices_;

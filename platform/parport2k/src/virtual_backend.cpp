@@ -1,5 +1,8 @@
 #include "virtual_backend.h"
 
+#include <cstdio>
+#include <string>
+
 #include "sim/world.h"
 
 namespace vela::parport {
@@ -15,21 +18,22 @@ public:
         return PortRecord{p->base(), 0};
     }
 
-    bool claim(int32_t port) override {
+    void claim(int32_t port) override {
         sim::VirtualPort* p = port_numbered(port);
-        return p && p->claim();
+        if (!p) throw ServiceError("no parallel port number " + std::to_string(port));
+        if (!p->claim()) throw ServiceError(busy_text(*p));
     }
 
     void release(int32_t port) override {
         if (sim::VirtualPort* p = port_numbered(port)) p->release();
     }
 
-    uint8_t in_byte(int32_t address) override {
+    uint8_t in_byte(uint16_t address) override {
         unsigned offset = 0;
         return port_at(address, offset).read(offset);
     }
 
-    void out_byte(int32_t address, uint8_t value) override {
+    void out_byte(uint16_t address, uint8_t value) override {
         unsigned offset = 0;
         port_at(address, offset).write(offset, value);
     }
@@ -41,9 +45,18 @@ private:
         return &world.port(std::size_t(port - 1));
     }
 
-    static sim::VirtualPort& port_at(int32_t address, unsigned& offset) {
-        if (sim::VirtualPort* p = sim::process_world().port_at(address, offset)) return *p;
-        no_port_at(address);
+    static std::string busy_text(const sim::VirtualPort& p) {
+        char base[8];
+        std::snprintf(base, sizeof base, "%X", p.base());
+        return std::string("the virtual port at ") + base + "h is busy: held by another driver";
+    }
+
+    // As on the hardware, an access outside a claim takes the port, which another holder refuses.
+    static sim::VirtualPort& port_at(uint16_t address, unsigned& offset) {
+        sim::VirtualPort* p = sim::process_world().port_at(address, offset);
+        if (!p) no_port_at(address);
+        if (p->busy()) throw ServiceError(busy_text(*p));
+        return *p;
     }
 };
 

@@ -19,7 +19,17 @@ void out_of_range(std::string_view what, int64_t value, int64_t low, int64_t hig
     throw ServiceError(std::string(what) + " " + hex(value) + " out of range " + range);
 }
 
-void no_controller_at(int32_t base) { throw ServiceError("no SMBus host controller at base " + hex(base)); }
+void no_controller_at(int32_t base, const std::vector<int32_t>& known, std::string_view when_none) {
+    std::string text = "no SMBus host controller at base " + hex(base);
+    if (known.empty()) {
+        text += " (" + std::string(when_none) + ")";
+    } else {
+        text += " (found at";
+        for (std::size_t i = 0; i < known.size(); ++i) text += (i ? ", " : " ") + hex(known[i]);
+        text += ")";
+    }
+    throw ServiceError(text);
+}
 
 void transfer_failed(Transfer transfer, uint8_t device, uint8_t reg, std::string_view bus,
                      std::string_view reason) {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vela::smbus {
 
@@ -19,8 +20,9 @@ std::string hex(int64_t value);
 // "device address 0x90 out of range (0x03-0x77)"
 [[noreturn]] void out_of_range(std::string_view what, int64_t value, int64_t low, int64_t high);
 
-// An access with a base address that no host controller has.
-[[noreturn]] void no_controller_at(int32_t base);
+// An access with a base address that no host controller has; `known` are the bases there are,
+// `when_none` what to say when there are none.
+[[noreturn]] void no_controller_at(int32_t base, const std::vector<int32_t>& known, std::string_view when_none);
 
 enum class Transfer { read, write };
 

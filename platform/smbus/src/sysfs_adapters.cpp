@@ -1,6 +1,7 @@
 #include "sysfs_adapters.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -49,6 +50,20 @@ std::vector<SysfsAdapter> scan_sysfs_adapters(const std::string& root) {
     std::sort(adapters.begin(), adapters.end(),
               [](const SysfsAdapter& a, const SysfsAdapter& b) { return a.kernel_number < b.kernel_number; });
     return adapters;
+}
+
+std::string client_name(int kernel_number, uint8_t device) {
+    char name[24];
+    std::snprintf(name, sizeof name, "%d-%04x", kernel_number, device);
+    return name;
+}
+
+std::string bound_driver(const std::string& root, int kernel_number, uint8_t device) {
+    std::error_code ec;
+    const fs::path link = fs::path(root) / ("i2c-" + std::to_string(kernel_number)) /
+                          client_name(kernel_number, device) / "driver";
+    const fs::path target = fs::read_symlink(link, ec);
+    return ec ? std::string() : target.filename().string();
 }
 
 }  // namespace vela::smbus

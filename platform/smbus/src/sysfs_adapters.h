@@ -21,4 +21,10 @@ std::optional<int32_t> host_controller_base(std::string_view name);
 // The host controllers ordered by kernel number; other adapters and unreadable entries are skipped.
 std::vector<SysfsAdapter> scan_sysfs_adapters(const std::string& root);
 
+// The kernel's name of the device at a 7-bit address on adapter i2c-N: "0-002e".
+std::string client_name(int kernel_number, uint8_t device);
+
+// The kernel driver bound to that device ("lm75", "at24"), or "" when none is.
+std::string bound_driver(const std::string& root, int kernel_number, uint8_t device);
+
 }  // namespace vela::smbus

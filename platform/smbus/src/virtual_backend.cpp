@@ -28,7 +28,8 @@ public:
 private:
     static sim::HostBus& bus_at(int32_t base) {
         sim::HostBus* bus = sim::process_world().host_bus();
-        if (!bus || bus->base_address() != base) no_controller_at(base);
+        if (!bus) no_controller_at(base, {}, "the virtual machine has none");
+        if (bus->base_address() != base) no_controller_at(base, {bus->base_address()}, "");
         return *bus;
     }
 

@@ -156,14 +156,15 @@ TEST_F(LateBinding, ObjectOfAnotherInterfaceIsATypeMismatch) {
 }
 
 TEST_F(LateBinding, MemberFailureComesBackAsItsException) {
-    machine("port 0x7FFE board");
+    machine("port 0x378 board busy");  // 98 SE: the first access takes the port, and is refused
     auto r = create<IDispatch>(CLSID_VelaComPort);
     auto control = get_object(get_object(r.get(), "PrinterPort").get(), "ControlPort");
     Call get;
     invoke(get, control.get(), "Value", DISPATCH_PROPERTYGET);
     EXPECT_EQ(get.hr, DISP_E_EXCEPTION);
-    EXPECT_EQ(get.exception.scode, CTL_E_OVERFLOW);
-    EXPECT_EQ(vela::com::to_utf8(get.exception.bstrDescription), "Overflow");
+    EXPECT_EQ(get.exception.scode, CTL_E_DEVICEIOERROR);
+    EXPECT_EQ(vela::com::to_utf8(get.exception.bstrDescription),
+              "InByte: the virtual port at 378h is busy: held by another driver");
 }
 
 // Every argument of every member, given a value of the wrong kind or out of range, is

@@ -3,6 +3,7 @@
 #include "sim/host_bus.h"
 #include "sim/tmx7410.h"
 #include "surface_fixture.h"
+#include "vela/com/error_info.h"
 #include "vela/kernel/clock.h"
 #include "vela/kernel/pump.h"
 
@@ -47,16 +48,44 @@ TEST_F(HostAdapter, AddressesTravelAsArguments) {
     auto a = adapter("98");
     uint8_t value = 0;
     a->put_DeviceAddress(0x10);  // kept for the client, never sent
-    a->PortRead(0x2E, 0x3E, &value);
+    ASSERT_EQ(a->PortRead(0x2E, 0x3E, &value), S_OK);
     EXPECT_EQ(value, 0x41);
-    a->PortRead(0x2F, 0x3E, &value);  // nobody there: the service's failure reads as 0xFF
-    EXPECT_EQ(value, 0xFF);
     a->put_SMBusBaseAddress(0xC00);  // the next access passes the new base
-    a->PortRead(0x2E, 0x3E, &value);
-    EXPECT_EQ(value, 0xFF);
+    EXPECT_EQ(a->PortRead(0x2E, 0x3E, &value), CTL_E_DEVICEIOERROR);
     a->put_SMBusBaseAddress(0xB00);
-    a->PortRead(0x2E, 0x3E, &value);
+    ASSERT_EQ(a->PortRead(0x2E, 0x3E, &value), S_OK);
     EXPECT_EQ(value, 0x41);
+}
+
+// A transfer the service could not carry out is the member's error with the service's
+// reason, never a made-up byte; the chip is left as it was.
+TEST_F(HostAdapter, FailedTransfersAreErrorsThatSayWhy) {
+    auto a = adapter("98");
+    struct Case {
+        int32_t base;
+        uint8_t device;
+        const char* read_text;
+        const char* write_text;
+    } cases[] = {
+        {0xB00, 0x2F,
+         "ReadSMB: cannot read register 0x3E of device 0x2F on the host SMBus at base 0xB00: no device answered",
+         "WriteSMB: cannot write register 0x39 of device 0x2F on the host SMBus at base 0xB00: no device answered"},
+        {0xC00, 0x2E, "ReadSMB: no SMBus host controller at base 0xC00 (found at 0xB00)",
+         "WriteSMB: no SMBus host controller at base 0xC00 (found at 0xB00)"},
+        {0xB00, 0x90, "ReadSMB: device address 0x90 out of range (0x03-0x77)",
+         "WriteSMB: device address 0x90 out of range (0x03-0x77)"},
+    };
+    chip().poke(0x39, 0x55);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.read_text);
+        a->put_SMBusBaseAddress(c.base);
+        uint8_t value = 7;
+        EXPECT_EQ(a->PortRead(c.device, 0x3E, &value), CTL_E_DEVICEIOERROR);
+        EXPECT_EQ(vela::com::error_description(), c.read_text);
+        EXPECT_EQ(a->PortWrite(c.device, 0x39, 0x11), CTL_E_DEVICEIOERROR);
+        EXPECT_EQ(vela::com::error_description(), c.write_text);
+    }
+    EXPECT_EQ(chip().peek(0x39), 0x55);
 }
 
 TEST_F(HostAdapter, FrameDelayIsClamped) {

@@ -94,12 +94,19 @@ TEST_F(Surface, NoPortDetected) {
     EXPECT_EQ(value, 0);
 }
 
-TEST_F(Surface, RegisterAddressBeyondShortIsAnOverflow) {
-    machine("port 0x7FFE board");
-    auto p = printer(*root());
-    uint8_t value = 0;
-    EXPECT_EQ(child(*p, &_PrinterPort::get_StatusPort)->get_Value(&value), S_OK);  // 0x7FFF fits
-    EXPECT_EQ(child(*p, &_PrinterPort::get_ControlPort)->get_Value(&value), CTL_E_OVERFLOW);
+// Registers reach across 0x7FFF/0x8000 and up to 0xFFFF: the I/O space is 16-bit unsigned.
+TEST_F(Surface, RegistersAboveTheSignedRangeAreReached) {
+    for (const char* topology : {"port 0x7FFE board", "port 0xFFFD board"}) {
+        SCOPED_TRACE(topology);
+        machine(topology);
+        auto p = printer(*root());
+        ASSERT_EQ(child(*p, &_PrinterPort::get_ControlPort)->put_Value(0x0B), S_OK);
+        uint8_t value = 0;
+        EXPECT_EQ(child(*p, &_PrinterPort::get_ControlPort)->get_Value(&value), S_OK);
+        EXPECT_EQ(value, 0x0B);
+        EXPECT_EQ(child(*p, &_PrinterPort::get_StatusPort)->get_Value(&value), S_OK);
+        EXPECT_EQ(value, 0x7F);  // SDA held low by the data register's power-up 0x00
+    }
 }
 
 TEST_F(Surface, ObjectPropertiesSetByReference) {

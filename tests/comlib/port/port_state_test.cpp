@@ -147,13 +147,13 @@ TEST_F(Inventory, NoPortsLeavesTheSelectionAlone) {
     EXPECT_FALSE(ClaimPort());
 }
 
-TEST_F(Inventory, BaseAbove32767IsAnOverflow) {
-    try {
-        start("port 0x9000");
-        FAIL() << "accepted a base that does not fit a short";
-    } catch (const vela::com::Error& e) {
-        EXPECT_EQ(e.code(), CTL_E_OVERFLOW);
-    }
+// PCI and PCIe cards sit at 0x8000 and above; the 16-bit surface holds their two's complement.
+TEST_F(Inventory, HighBasesAreKeptAsTheirTwosComplement) {
+    start("port 0xE800; port 0x378; port 0xFFFD");
+    EXPECT_EQ(port_state().PortAddress, -0x1800);
+    EXPECT_EQ(port_state().PortAddresses, (std::vector<int16_t>{-0x1800, 0x378, -0x3}));
+    SelectPortByAddress(-0x3);
+    EXPECT_EQ(port_state().PortAddressIndex, 2);
 }
 
 TEST_F(Inventory, ClaimNeedFollowsTheSystem) {

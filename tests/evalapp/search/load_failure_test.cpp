@@ -1,9 +1,10 @@
 // The wizard when a component is missing from the registry: without OsInfo the load reports
-// its error and the window opens as far as the load got; without the library the first
-// search ends the program with a message naming the error.
+// its error, naming it, and the window opens as far as the load got; without the library the
+// search finds nothing and says why.
 
 #include <sys/wait.h>
 
+#include <QLabel>
 #include <cstdlib>
 #include <filesystem>
 
@@ -37,7 +38,11 @@ TEST_F(LoadFailureTest, WithoutOsInfoTheLoadReportsAndStops) {
     open_wizard();
     const auto boxes = message_boxes();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes.front()->text(), "Error in Init Form Load");
+    const QStringList lines = boxes.front()->text().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], "Error in Init Form Load");
+    EXPECT_TRUE(lines[1].startsWith("Creating OsInfo: ")) << lines[1].toStdString();
+    EXPECT_TRUE(boxes.front()->text().contains("not registered")) << boxes.front()->text().toStdString();
     EXPECT_EQ(boxes.front()->windowTitle(), "Error");
     EXPECT_EQ(boxes.front()->icon(), QMessageBox::Critical);
     EXPECT_TRUE(wizard().isVisible());
@@ -57,23 +62,27 @@ void PrintTo(const MissingLibraryCase& c, std::ostream* out) { *out << "VELA_OS=
 
 class MissingLibraryTest : public WizardTest, public testing::WithParamInterface<MissingLibraryCase> {};
 
-TEST_P(MissingLibraryTest, SearchEndsTheProgramWithTheReason) {
+TEST_P(MissingLibraryTest, SearchFindsNothingAndSaysWhy) {
     RegistryWith os_info_only("libOsInfo.so");
     machine(sim::kDefaultTopology, GetParam().os);
     open_wizard();
     const auto boxes = message_boxes();
     ASSERT_EQ(boxes.size(), GetParam().load_fails ? 1 : 0);
     if (GetParam().load_fails) {
-        EXPECT_EQ(boxes.front()->text(), "Error in Init Form Load");
+        EXPECT_TRUE(boxes.front()->text().startsWith("Error in Init Form Load\nCreating VelaCom.VelaComPort: "))
+            << boxes.front()->text().toStdString();
         boxes.front()->close();
         EXPECT_EQ(text_of("SearchMediumInstLBL"), "");  // the steps after the failure never ran
     }
     click("NextCMD");
     ASSERT_EQ(page_in_sight(), 2);
     click("NextCMD");
-    ASSERT_EQ(fatal_errors.size(), 1);
-    EXPECT_TRUE(fatal_errors.front().contains("VelaCom.VelaComPort")) << fatal_errors.front().toStdString();
-    EXPECT_TRUE(fatal_errors.front().contains("not registered")) << fatal_errors.front().toStdString();
+    EXPECT_TRUE(fatal_errors.isEmpty());
+    ASSERT_EQ(page_in_sight(), 4);
+    EXPECT_EQ(buttons(), kNothingFoundButtons);
+    const QString causes = text_of("SearchCausesLBL");
+    EXPECT_TRUE(causes.contains("not registered")) << causes.toStdString();
+    EXPECT_TRUE(control<QLabel>("SearchCausesLBL").isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, MissingLibraryTest,

@@ -39,10 +39,23 @@ TEST_F(HardwareOnFakeTree, CountsAndDescribesThePorts) {
     EXPECT_FALSE(backend_->port_record(3));
 }
 
-TEST_F(HardwareOnFakeTree, ClaimsOnNonPortsAreRefused) {
-    EXPECT_FALSE(backend_->claim(1));  // a plain file refuses PPCLAIM
-    EXPECT_FALSE(backend_->claim(2));  // no device file at all
-    EXPECT_FALSE(backend_->claim(7));
+TEST_F(HardwareOnFakeTree, RefusedClaimsSayWhy) {
+    const std::string dev = base_ + "/dev";
+    struct Case {
+        int32_t port;
+        std::string reason;
+    } cases[] = {{1, "cannot claim " + dev + "/parport0: Inappropriate ioctl for device"},  // a plain file
+                 {2, "cannot open " + dev + "/parport1: no such device (load the ppdev driver: sudo modprobe ppdev)"},
+                 {7, "no parallel port number 7"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.port);
+        try {
+            backend_->claim(c.port);
+            FAIL() << "claim granted";
+        } catch (const ServiceError& e) {
+            EXPECT_EQ(e.what(), c.reason);
+        }
+    }
     backend_->release(1);  // releasing an unclaimed port is harmless
 }
 
@@ -51,18 +64,19 @@ TEST_F(HardwareOnFakeTree, AccessesFailWithTheirReason) {
         int32_t address;
         const char* reason;
     } cases[] = {{0x37C, "no parallel port at I/O address 0x37C"},
-                 {-200, "no parallel port at I/O address -0xC8"},
+                 {-200, "no parallel port at I/O address 0xFF38"},  // a 16-bit caller's 0xFF38
+                 {0x10378, "no parallel port at I/O address 0x10378"},
                  {0x378, "cannot claim " /* the plain file */},
                  {0x279, "parport1"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
         try {
-            backend_->in_byte(c.address);
+            backend_->in_byte(io_address(c.address));
             FAIL() << "read succeeded";
         } catch (const ServiceError& e) {
             EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
         }
-        EXPECT_THROW(backend_->out_byte(c.address, 0), ServiceError);
+        EXPECT_THROW(backend_->out_byte(io_address(c.address), 0), ServiceError);
     }
 }
 

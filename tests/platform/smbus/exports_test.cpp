@@ -53,7 +53,7 @@ TEST_F(ServiceEntries, FailingCallsGiveMinusOneAndTheReason) {
         {kBase, -1, kLimit, "device address -0x1 out of range (0x03-0x77)"},
         {kBase, kChip, 0x100, "register 0x100 out of range (0x00-0xFF)"},
         {kBase, kChip, -1, "register -0x1 out of range (0x00-0xFF)"},
-        {0xB20, kChip, kLimit, "no SMBus host controller at base 0xB20"},
+        {0xB20, kChip, kLimit, "no SMBus host controller at base 0xB20 (found at 0xB00)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason);
@@ -92,7 +92,7 @@ TEST_F(ServiceEntries, LastErrorBelongsToTheFailingThread) {
         other = SmbusLastError();
     }).join();
     EXPECT_EQ(other, "device address 0x90 out of range (0x03-0x77)");
-    EXPECT_STREQ(SmbusLastError(), "no SMBus host controller at base 0xB20");
+    EXPECT_STREQ(SmbusLastError(), "no SMBus host controller at base 0xB20 (found at 0xB00)");
 }
 
 TEST(ServiceTopologies, BaseAddressFollowsTheMachine) {
@@ -110,7 +110,7 @@ TEST(ServiceTopologies, BaseAddressFollowsTheMachine) {
 TEST(ServiceTopologies, WithoutHostEveryAccessFails) {
     vela::test::use_virtual_machine("port 0x378 board chip");
     EXPECT_EQ(ReadSMB(kBase, kChip, kCompanyId), -1);
-    EXPECT_STREQ(SmbusLastError(), "no SMBus host controller at base 0xB00");
+    EXPECT_STREQ(SmbusLastError(), "no SMBus host controller at base 0xB00 (the virtual machine has none)");
     EXPECT_EQ(WriteSMB(kBase, kChip, kLimit, 0x12), -1);
 }
 

@@ -38,8 +38,16 @@ TEST_F(HardwareOnFakeTree, BaseAddressIsTheLowestNumberedController) {
     EXPECT_EQ(backend_->base_address(), 0xF040);
 }
 
-TEST(HardwareWithoutControllers, BaseAddressIsZero) {
-    EXPECT_EQ(make_hardware_backend(vela::test::scratch_path("no-such-sysfs"), "/dev")->base_address(), 0);
+TEST(HardwareWithoutControllers, BaseAddressIsZeroAndAccessesSayWhatToLoad) {
+    const auto backend = make_hardware_backend(vela::test::scratch_path("no-such-sysfs"), "/dev");
+    EXPECT_EQ(backend->base_address(), 0);
+    try {
+        backend->read_byte_data(0, 0x2E, 0x3E);
+        FAIL() << "read succeeded";
+    } catch (const ServiceError& e) {
+        EXPECT_STREQ(e.what(), "no SMBus host controller at base 0x0 (none found: is a chipset SMBus driver loaded? "
+                               "sudo modprobe i2c-i801 (Intel) or i2c-piix4 (AMD, PIIX4))");
+    }
 }
 
 TEST_F(HardwareOnFakeTree, TransfersFailNamingTheSelectedAdapter) {
@@ -48,10 +56,10 @@ TEST_F(HardwareOnFakeTree, TransfersFailNamingTheSelectedAdapter) {
         int32_t base;
         std::string reason;
     } cases[] = {{0xF040, "cannot set device address 0x2E on " + dev + "/i2c-9: "},
-                 {0x0B00, "cannot open " + dev + "/i2c-10: No such file or directory"},  // not port 2
-                 {0x0B20, "no SMBus host controller at base 0xB20"},
-                 {0, "no SMBus host controller at base 0x0"},
-                 {-0xB00, "no SMBus host controller at base -0xB00"}};
+                 {0x0B00, "cannot open " + dev + "/i2c-10: no such device (load i2c-dev: sudo modprobe i2c-dev)"},
+                 {0x0B20, "no SMBus host controller at base 0xB20 (found at 0xF040, 0xB00)"},
+                 {0, "no SMBus host controller at base 0x0 (found at 0xF040, 0xB00)"},
+                 {-0xB00, "no SMBus host controller at base -0xB00 (found at 0xF040, 0xB00)"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.base);
         try {

@@ -69,6 +69,24 @@ TEST_F(FakeSysfsTree, HostControllersComeInKernelOrder) {
     EXPECT_EQ(adapters[1].base_address, 0x0B00);
 }
 
+// sysfs links a bound device's folder (N-00AA) to its driver's folder.
+TEST_F(FakeSysfsTree, DriverBoundToAnAddressIsNamed) {
+    add("i2c-3", "SMBus I801 adapter at f040\n");
+    fs::create_directories(root_ + "/drivers/lm75");
+    fs::create_directories(root_ + "/i2c-3/3-002e");
+    fs::create_symlink(root_ + "/drivers/lm75", root_ + "/i2c-3/3-002e/driver");
+    fs::create_directories(root_ + "/i2c-3/3-0050");  // a device no driver took
+    struct Case {
+        uint8_t device;
+        const char* driver;
+    } cases[] = {{0x2E, "lm75"}, {0x50, ""}, {0x2F, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.device));
+        EXPECT_EQ(bound_driver(root_, 3, c.device), c.driver);
+    }
+    EXPECT_EQ(client_name(3, 0x2E), "3-002e");
+}
+
 TEST_F(FakeSysfsTree, MissingTreeMeansNoAdapters) { EXPECT_TRUE(scan_sysfs_adapters(root_ + "/absent").empty()); }
 
 }  // namespace

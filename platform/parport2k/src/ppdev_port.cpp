@@ -1,0 +1,80 @@
+#include "ppdev_port.h"
+
+#include <fcntl.h>
+#include <linux/parport.h>
+#include <linux/ppdev.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "backend.h"
+#include "port_users.h"
+#include "vela/kernel/device_access.h"
+
+namespace vela::parport {
+
+PpdevPort::~PpdevPort() {
+    if (claimed()) release();
+}
+
+PpdevPort::PpdevPort(PpdevPort&& other) noexcept
+    : path_(std::move(other.path_)), proc_dir_(std::move(other.proc_dir_)), fd_(other.fd_), control_(other.control_) {
+    other.fd_ = -1;
+}
+
+void PpdevPort::claim() {
+    if (claimed()) return;
+    const int fd = open(path_.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) refused(errno);
+    if (ioctl(fd, PPEXCL) != 0 || ioctl(fd, PPCLAIM) != 0) {
+        const int error = errno;
+        close(fd);
+        refused(error);
+    }
+    fd_ = fd;
+    // A new registration starts with the driver's idea of the control lines (0x0C).
+    if (control_) write(2, *control_);
+}
+
+void PpdevPort::release() {
+    if (!claimed()) return;
+    unsigned char control = 0;
+    if (ioctl(fd_, PPRCONTROL, &control) == 0) control_ = control;
+    ioctl(fd_, PPRELEASE);
+    close(fd_);
+    fd_ = -1;
+}
+
+uint8_t PpdevPort::read(unsigned offset) {
+    static constexpr unsigned long kRead[] = {PPRDATA, PPRSTATUS, PPRCONTROL};
+    unsigned char value = 0;
+    if (ioctl(fd_, kRead[offset], &value) != 0) failed("read");
+    return value;
+}
+
+void PpdevPort::write(unsigned offset, uint8_t value) {
+    if (offset == 1) return;  // the status register is read-only on the hardware too
+    unsigned char byte = value;
+    if (ioctl(fd_, offset == 0 ? PPWDATA : PPWCONTROL, &byte) != 0) failed("write");
+}
+
+void PpdevPort::refused(int error) const {
+    switch (error) {
+        case ENOENT:
+            throw ServiceError("cannot open " + path_ + ": no such device (load the ppdev driver: sudo modprobe ppdev)");
+        case EACCES:
+        case EPERM:
+            throw ServiceError("no permission to open " + path_ + ": " + kernel::how_to_get_access(path_));
+        case ENXIO:
+        case EBUSY: throw ServiceError(path_ + " is busy: " + describe_port_users(path_, proc_dir_));
+        default: throw ServiceError("cannot claim " + path_ + ": " + std::strerror(error));
+    }
+}
+
+void PpdevPort::failed(const char* what) const {
+    throw ServiceError(std::string("cannot ") + what + " " + path_ + ": " + std::strerror(errno));
+}
+
+}  // namespace vela::parport
