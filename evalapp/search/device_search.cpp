@@ -32,6 +32,13 @@ void advance(QProgressBar& progress, int step) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+// "Printer port 378h: ", for the causes met on the port selected now.
+QString selected_port_label() {
+    int16_t base = 0;
+    check(link::printer_port()->get_PortAddress(&base), "PortAddress");
+    return QStringLiteral("Printer port ") + hex_text(uint16_t(base)) + QStringLiteral("h: ");
+}
+
 }  // namespace
 
 // The library's reason without the name of the service entry that met it:
@@ -85,9 +92,12 @@ void DeviceSearch::search_parallel_ports(QProgressBar& progress) {
     uint8_t port_count = 0;
     check(port->get_PrinterPortsDetected(&port_count), "PrinterPortsDetected");
     if (port_count == 0) parallel_port_causes_ << QStringLiteral("No parallel port on this machine.");
-    const auto engine = link::engine();
-    check(engine->put_BitsToStayHigh(0), "BitsToStayHigh");
-    check(engine->put_RepeatedStart(VARIANT_TRUE), "RepeatedStart");
+    // These reach the port selected now; one that refuses them must not stop the others' search.
+    noting_failure(parallel_port_causes_, selected_port_label(), [&] {
+        const auto engine = link::engine();
+        check(engine->put_BitsToStayHigh(0), "BitsToStayHigh");
+        check(engine->put_RepeatedStart(VARIANT_TRUE), "RepeatedStart");
+    });
     for (uint8_t index = 0; index < port_count; ++index) {
         advance(progress, kProgressPerPort);
         search_port(index);
@@ -96,14 +106,11 @@ void DeviceSearch::search_parallel_ports(QProgressBar& progress) {
 
 // A port that cannot be selected is not probed: the probes would reach the one before it.
 void DeviceSearch::search_port(uint8_t index) {
-    const auto port = link::printer_port();
     QString where = QStringLiteral("Printer port %1: ").arg(index + 1);
     bool selected = false;
     noting_failure(parallel_port_causes_, where, [&] {
-        check(port->put_PortAddressIndex(index), "PortAddressIndex");
-        int16_t base = 0;
-        check(port->get_PortAddress(&base), "PortAddress");
-        where = QStringLiteral("Printer port ") + hex_text(uint16_t(base)) + QStringLiteral("h: ");
+        check(link::printer_port()->put_PortAddressIndex(index), "PortAddressIndex");
+        where = selected_port_label();
         selected = true;
     });
     if (!selected) return;
