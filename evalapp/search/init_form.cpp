@@ -207,15 +207,19 @@ void InitForm::show_results(const ResultList& results) {
     results_found_ = results.found();
 }
 
-// The causes take the lower part of the list's place, so both stay in sight.
+// With nothing found the causes take the empty list's place; beside finds, its lower part.
 void InitForm::show_causes(const QStringList& causes) {
     QLabel& label = *controls_.SearchCausesLBL;
+    QListWidget& list = *controls_.SearchResultsLIST;
     const QString text = causes.isEmpty() ? QString() : QStringLiteral("\u2022 ") + causes.join(QStringLiteral("\n\u2022 "));
     label.setText(text);
     label.setToolTip(text);
     set_text_colour(label, kDarkRed);
     label.setVisible(!causes.isEmpty());
-    controls_.SearchResultsLIST->setGeometry(ui::twips_rect(240, 600, 4095, causes.isEmpty() ? 1230 : 660));
+    const bool list_needed = causes.isEmpty() || list.count() > 0;
+    list.setVisible(list_needed);
+    list.setGeometry(ui::twips_rect(240, 600, 4095, causes.isEmpty() ? 1230 : 660));
+    label.setGeometry(list_needed ? ui::twips_rect(240, 1290, 4095, 720) : ui::twips_rect(240, 600, 4095, 1410));
 }
 
 SearchMedia InitForm::chosen_media() const {

@@ -37,14 +37,17 @@ TEST_P(SearchCausesTest, ResultsPageNamesTheCauses) {
     for (const QString& cause : c.causes) expected << QString::fromUtf8("\u2022 ") + cause;
     EXPECT_EQ(causes.text(), expected.join('\n'));
     EXPECT_EQ(causes.isVisible(), !c.causes.isEmpty());
-    // The list makes room for them and stays above them.
+    // Beside finds the list makes room for them and stays above them; with nothing found
+    // they take its place.
     const QListWidget& list = control<QListWidget>("SearchResultsLIST");
-    if (!c.causes.isEmpty()) {
+    EXPECT_EQ(list.isVisible(), c.entries > 0 || c.causes.isEmpty());
+    if (list.isVisible() && causes.isVisible()) {
         EXPECT_LE(list.geometry().bottom(), causes.geometry().top());
     }
 
     click("BackCMD");  // a new search starts without them
-    EXPECT_FALSE(causes.isVisible());
+    EXPECT_TRUE(causes.isHidden());
+    EXPECT_FALSE(list.isHidden());
 }
 
 INSTANTIATE_TEST_SUITE_P(
