@@ -3,6 +3,9 @@
 #include "library_fixture.h"
 #include "port/port_service.h"
 #include "port/port_state.h"
+#include "port/printer_port.h"
+#include "vela/com/error_info.h"
+#include "vela/com/object.h"
 #include "vela/com/error.h"
 
 namespace {
@@ -55,6 +58,21 @@ TEST_F(ServiceBinding, FailingCallCarriesTheServiceReason) {
     EXPECT_EQ(e.code(), CTL_E_DEVICEIOERROR);
     EXPECT_NE(std::string(e.what()).find("OutByte: no parallel port at I/O address 0x3BC"), std::string::npos)
         << e.what();
+}
+
+// No x86 port lies above 0xFFFF, but a service may say so: that port fails when it is
+// selected, naming it, while creation and the other ports go on.
+TEST_F(ServiceBinding, BaseBeyondTheIoSpaceFailsOnlyThatPort) {
+    rebind_port_service("libparport2k_wide.so");
+    const auto printer_port = vela::com::make_object<PrinterPort>();
+    EXPECT_EQ(port_state().PortCount, 2);
+    EXPECT_EQ(port_state().PortAddresses, (std::vector<int16_t>{0x378, 0}));
+    EXPECT_EQ(printer_port->put_PortAddressIndex(1), CTL_E_OVERFLOW);
+    EXPECT_EQ(vela::com::error_description(), "Overflow: parallel port 2 reports I/O address 0x12345, beyond 0xFFFF");
+    EXPECT_EQ(printer_port->put_PortAddressIndex(0), S_OK);
+    int16_t base = 0;
+    ASSERT_EQ(printer_port->get_PortAddress(&base), S_OK);
+    EXPECT_EQ(base, 0x378);
 }
 
 }  // namespace
