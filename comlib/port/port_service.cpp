@@ -32,7 +32,9 @@ bool PortService::GetParallelPortInfo(int32_t port, ParallelPortInfo& info) {
 }
 
 int16_t PortService::ClaimParallelPort(int32_t port, int32_t mode) {
-    return library_.bound(entries_.claim, "ClaimParallelPort")(port, mode);
+    const int16_t answer = library_.bound(entries_.claim, "ClaimParallelPort")(port, mode);
+    if (answer < 0) failed("ClaimParallelPort");
+    return answer;
 }
 
 void PortService::ReleaseParallelPort(int32_t port) {

@@ -18,6 +18,7 @@ public:
     uint8_t GetParallelPortCount();  // a count above 255 is an overflow
     // True when the service filled the record.
     bool GetParallelPortInfo(int32_t port, ParallelPortInfo& info);
+    // Nonzero when granted, 0 when refused; a port that cannot be opened is a com::Error.
     int16_t ClaimParallelPort(int32_t port, int32_t mode);
     void ReleaseParallelPort(int32_t port);
     uint8_t InByte(int16_t address);

@@ -42,12 +42,16 @@ void ReleasePort() {
     s.PortClaimed = false;
 }
 
+// A port the service cannot open is the caller's error: treated as refused, every access would
+// skip and read 0 while the operation reported success. A missing service still counts as
+// refused.
 int16_t ClaimPortNumber(uint8_t port_number) {
     if (port_state().PortClaimed) ReleasePort();
     try {
         return port_service().ClaimParallelPort(port_number, -1);
-    } catch (const std::exception&) {
-        return 0;  // a claim that fails counts as refused
+    } catch (const com::Error& e) {
+        if (e.code() == CTL_E_DEVICEIOERROR) throw;
+        return 0;
     }
 }
 

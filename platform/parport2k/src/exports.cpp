@@ -48,9 +48,20 @@ int16_t GetParallelPortInfo(int32_t port, ParallelPortInfo* info) {
         int16_t(0));
 }
 
-// A refused claim answers 0 and, like a failure, leaves the reason in Parport2kLastError().
+// Granted: 1. Refused (another holder, no such port): 0. Failed (the device cannot be opened):
+// -1. Both leave the reason in Parport2kLastError().
 int16_t ClaimParallelPort(int32_t port, int32_t /*mode*/) {
-    return guarded([&] { return backend().claim(port), int16_t(1); }, int16_t(0));
+    return guarded(
+        [&]() -> int16_t {
+            try {
+                backend().claim(port);
+                return 1;
+            } catch (const ClaimRefused& refusal) {
+                last_error.set(refusal.what());
+                return 0;
+            }
+        },
+        int16_t(-1));
 }
 
 void ReleaseParallelPort(int32_t port) {

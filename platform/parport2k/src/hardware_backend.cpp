@@ -33,7 +33,7 @@ public:
 
     void claim(int32_t port) override {
         Device* d = device(port);
-        if (!d) throw ServiceError("no parallel port number " + std::to_string(port));
+        if (!d) throw ClaimRefused("no parallel port number " + std::to_string(port));
         d->port.claim();
     }
 

@@ -68,7 +68,7 @@ void PpdevPort::refused(int error) const {
         case EPERM:
             throw ServiceError("no permission to open " + path_ + ": " + kernel::how_to_get_access(path_));
         case ENXIO:
-        case EBUSY: throw ServiceError(path_ + " is busy: " + describe_port_users(path_, proc_dir_));
+        case EBUSY: throw ClaimRefused(path_ + " is busy: " + describe_port_users(path_, proc_dir_));
         default: throw ServiceError("cannot claim " + path_ + ": " + std::strerror(error));
     }
 }

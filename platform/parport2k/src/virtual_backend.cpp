@@ -20,8 +20,8 @@ public:
 
     void claim(int32_t port) override {
         sim::VirtualPort* p = port_numbered(port);
-        if (!p) throw ServiceError("no parallel port number " + std::to_string(port));
-        if (!p->claim()) throw ServiceError(busy_text(*p));
+        if (!p) throw ClaimRefused("no parallel port number " + std::to_string(port));
+        if (!p->claim()) throw ClaimRefused(busy_text(*p));
     }
 
     void release(int32_t port) override {

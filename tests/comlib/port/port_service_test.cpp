@@ -63,7 +63,7 @@ TEST_F(ServiceBinding, FailingCallCarriesTheServiceReason) {
 // No x86 port lies above 0xFFFF, but a service may say so: that port fails when it is
 // selected, naming it, while creation and the other ports go on.
 TEST_F(ServiceBinding, BaseBeyondTheIoSpaceFailsOnlyThatPort) {
-    rebind_port_service("libparport2k_wide.so");
+    rebind_port_service("libparport2k_odd.so");
     const auto printer_port = vela::com::make_object<PrinterPort>();
     EXPECT_EQ(port_state().PortCount, 2);
     EXPECT_EQ(port_state().PortAddresses, (std::vector<int16_t>{0x378, 0}));
@@ -73,6 +73,18 @@ TEST_F(ServiceBinding, BaseBeyondTheIoSpaceFailsOnlyThatPort) {
     int16_t base = 0;
     ASSERT_EQ(printer_port->get_PortAddress(&base), S_OK);
     EXPECT_EQ(base, 0x378);
+}
+
+// A claim the service fails (the device cannot be opened) is the operation's error with the
+// service's reason; only a refusal by another holder skips the access quietly.
+TEST_F(ServiceBinding, FailingClaimIsTheCallersError) {
+    rebind_port_service("libparport2k_odd.so");
+    take_port_inventory();
+    port_state().ClaimNotNeeded = false;  // as on an NT system
+    const auto e = error_of([] { ClaimPort(); });
+    EXPECT_EQ(e.code(), CTL_E_DEVICEIOERROR);
+    EXPECT_STREQ(e.what(), "ClaimParallelPort: no permission to open /dev/parport0");
+    EXPECT_FALSE(port_state().PortClaimed);
 }
 
 }  // namespace

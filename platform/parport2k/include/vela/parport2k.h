@@ -4,7 +4,7 @@
 //
 // A failing call (an address outside every port, a device that cannot be opened) answers
 // with -1 where it returns a value or a status, and Parport2kLastError() then tells why; so
-// does a refused claim, which answers 0. Claims never wait for another holder.
+// does a claim that another holder refuses, which answers 0. Claims never wait.
 //
 // I/O addresses are 16-bit unsigned, 0x0000-0xFFFF; 16-bit callers may pass 0x8000-0xFFFF
 // as their sign-extended two's complement (0xE800 as -0x1800).
@@ -25,7 +25,7 @@ typedef struct ParallelPortInfo {
 
 int32_t GetParallelPortCount(void);                             // count, or -1
 int16_t GetParallelPortInfo(int32_t port, ParallelPortInfo* info);  // nonzero when filled
-int16_t ClaimParallelPort(int32_t port, int32_t mode);           // nonzero when granted, else 0
+int16_t ClaimParallelPort(int32_t port, int32_t mode);           // 1 granted, 0 refused, -1
 void ReleaseParallelPort(int32_t port);
 int32_t InByte(int32_t address);                                 // 0..255, or -1
 int32_t OutByte(int32_t address, int32_t value);                 // 0, or -1

@@ -166,8 +166,12 @@ rig_as_user_fails_saying() {
     *) fail "$rig_name" "$rig_text" ;;
   esac
 }
-rig_as_user_fails_saying "library: no permission on /dev/parport0 names group lp" \
-  "no permission to open /dev/parport0: it belongs to group lp: join it (sudo usermod -aG lp \$USER)" port-read 0 0
+for rig_os in 98se 2000; do
+  export VELA_OS=$rig_os  # 2000: the claim itself fails, and is an error, not a quiet refusal
+  rig_as_user_fails_saying "library ($rig_os): no permission on /dev/parport0 names group lp" \
+    "no permission to open /dev/parport0: it belongs to group lp: join it (sudo usermod -aG lp \$USER)" port-read 0 0
+done
+export VELA_OS=98se
 rig_as_user_fails_saying "library: no permission on the i2c device names group i2c" \
   "no permission to open $RIG_I2C_DEV: it belongs to group i2c: join it" smbus-read 0x50 0x00
 
