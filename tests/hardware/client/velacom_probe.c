@@ -8,6 +8,7 @@
  *   velacom_probe port-read INDEX REG        REG: 0 data, 1 status, 2 control
  *   velacom_probe port-write INDEX REG VALUE
  *   velacom_probe port-write-read INDEX REG VALUE   a let, then a get by a later claim
+ *   velacom_probe port-read-timed INDEX REG  first "took N ms" (the Value get alone), then as port-read
  *   velacom_probe smbus-base
  *   velacom_probe smbus-read DEVICE7 REG [BASE]
  *   velacom_probe smbus-write DEVICE7 REG VALUE [BASE]
@@ -168,6 +169,17 @@ int main(int argc, char** argv) {
     if (!strcmp(verb, "port-write") && argc == 5) {
         Object r = register_object(root, number(argv[2]), number(argv[3]));
         check(CALL(r, value_slot(number(argv[3]), 0), HRESULT(*)(Object, uint8_t), (uint8_t)number(argv[4])), "Value let");
+        return 0;
+    }
+    if (!strcmp(verb, "port-read-timed") && argc == 4) {
+        uint8_t value = 0;
+        Object r = register_object(root, number(argv[2]), number(argv[3]));
+        double start = now_us();
+        HRESULT hr = CALL(r, value_slot(number(argv[3]), 1), HRESULT(*)(Object, uint8_t*), &value);
+        printf("took %.1f ms\n", (now_us() - start) / 1e3);
+        fflush(stdout);
+        check(hr, "Value get");
+        printf("%02X\n", value);
         return 0;
     }
     if (!strcmp(verb, "port-write-read") && argc == 5) {

@@ -17,9 +17,6 @@ rig_fails_saying() {
   esac
 }
 
-# Centiseconds since boot, for timing a call from outside.
-rig_now_cs() { cut -d' ' -f1 /proc/uptime | tr -d '.'; }
-
 # --- host SMBus ------------------------------------------------------------------------------
 
 export VELA_OS=98se
@@ -113,13 +110,15 @@ rig_holder=$!
 rig_waited=0
 while [ ! -e /tmp/holder.ready ] && [ $rig_waited -lt 50 ]; do sleep 0.1; rig_waited=$((rig_waited + 1)); done
 
+# The member call itself is timed (a process start under TCG takes a good part of a second);
+# the whole process gets a time limit too.
 rig_claim_refused_quickly() {
-  rig_start=$(rig_now_cs)
-  rig_out=$(export VELA_OS=$1; limit 5 "$RIG_BIN/velacom_probe" port-read 0 0 2>&1)
+  rig_out=$(export VELA_OS=$1; limit 5 "$RIG_BIN/velacom_probe" port-read-timed 0 0 2>&1)
   rig_rc=$?
-  rig_took=$(( ($(rig_now_cs) - rig_start) * 10 ))
-  note "claim of a held port under $1: answered in $rig_took ms: $rig_out" > /dev/console
-  [ "$rig_took" -le 500 ] || { echo "took $rig_took ms: $rig_out"; return 1; }
+  rig_took=$(echo "$rig_out" | sed -n 's/^took \([0-9]*\)\..*/\1/p' | head -n 1)
+  rig_out=$(echo "$rig_out" | sed '/^took /d' | tr '\n' ' ' | sed 's/ $//')
+  note "claim of a held port under $1: answered in ${rig_took:-?} ms: $rig_out" > /dev/console
+  [ -n "$rig_took" ] && [ "$rig_took" -le 500 ] || { echo "took ${rig_took:-too long}: $rig_out"; return 1; }
   case $1:$rig_rc:$rig_out in
     2000:0:00) ;;  # refused: the access is skipped and reads 0, as a refused claim does
     98se:1:*"/dev/parport0 is busy: held by ppdev_holder (pid $rig_holder)"*) ;;
