@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -15,10 +16,12 @@ bool starts_with(const std::string& text, const char* prefix) { return text.rfin
 
 // The kernel's users of the port other than ppdev, whose users are processes.
 std::vector<std::string> drivers(const std::string& proc_dir, bool& ppdev_user) {
-    std::vector<std::string> found;
+    std::vector<std::string> names, found;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(proc_dir + "/devices", ec)) {
-        const std::string name = entry.path().filename().string();
+    for (const auto& entry : fs::directory_iterator(proc_dir + "/devices", ec))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
         if (name == "active") continue;
         if (starts_with(name, "ppdev")) {
             ppdev_user = true;

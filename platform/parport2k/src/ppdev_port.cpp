@@ -20,7 +20,12 @@ PpdevPort::~PpdevPort() {
 }
 
 PpdevPort::PpdevPort(PpdevPort&& other) noexcept
-    : path_(std::move(other.path_)), proc_dir_(std::move(other.proc_dir_)), fd_(other.fd_), control_(other.control_) {
+    : path_(std::move(other.path_)),
+      proc_dir_(std::move(other.proc_dir_)),
+      fd_(other.fd_),
+      control_(other.control_),
+      users_(std::move(other.users_)),
+      users_seen_(other.users_seen_) {
     other.fd_ = -1;
 }
 
@@ -60,7 +65,16 @@ void PpdevPort::write(unsigned offset, uint8_t value) {
     if (ioctl(fd_, offset == 0 ? PPWDATA : PPWCONTROL, &byte) != 0) failed("write");
 }
 
-void PpdevPort::refused(int error) const {
+const std::string& PpdevPort::users() {
+    const auto now = std::chrono::steady_clock::now();
+    if (users_.empty() || now - users_seen_ > std::chrono::seconds(1)) {
+        users_ = describe_port_users(path_, proc_dir_);
+        users_seen_ = now;
+    }
+    return users_;
+}
+
+void PpdevPort::refused(int error) {
     switch (error) {
         case ENOENT:
             throw ServiceError("cannot open " + path_ + ": no such device (load the ppdev driver: sudo modprobe ppdev)");
@@ -68,7 +82,7 @@ void PpdevPort::refused(int error) const {
         case EPERM:
             throw ServiceError("no permission to open " + path_ + ": " + kernel::how_to_get_access(path_));
         case ENXIO:
-        case EBUSY: throw ClaimRefused(path_ + " is busy: " + describe_port_users(path_, proc_dir_));
+        case EBUSY: throw ClaimRefused(path_ + " is busy: " + users());
         default: throw ServiceError("cannot claim " + path_ + ": " + std::strerror(error));
     }
 }

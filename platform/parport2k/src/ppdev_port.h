@@ -8,6 +8,7 @@
 // port at the same time. Closing the device after a release drops that registration, so other
 // programs can use the port between our transfers.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,13 +38,18 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    [[noreturn]] void refused(int error) const;
+    [[noreturn]] void refused(int error);
+    const std::string& users();
     [[noreturn]] void failed(const char* what) const;
 
     std::string path_;
     std::string proc_dir_;
     int fd_ = -1;
     std::optional<uint8_t> control_;  // PPRCONTROL at the last release
+    // Who held the port at the last refusal: finding out reads every process's open files,
+    // too slow to repeat for each of the claims a refused transfer makes.
+    std::string users_;
+    std::chrono::steady_clock::time_point users_seen_{};
 };
 
 }  // namespace vela::parport
