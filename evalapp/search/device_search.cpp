@@ -39,19 +39,6 @@ QString selected_port_label() {
     return QStringLiteral("Printer port ") + hex_text(uint16_t(base)) + QStringLiteral("h: ");
 }
 
-}  // namespace
-
-// The library's reason without the name of the service entry that met it:
-// "InByte: /dev/parport0 is busy: ..." -> "/dev/parport0 is busy: ...".
-QString failure_reason(const link::LinkError& error) {
-    static const QRegularExpression entry(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*: "));
-    QString reason = QString::fromStdString(error.reason()).trimmed();
-    reason.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return reason.remove(entry);
-}
-
-namespace {
-
 // Listing and Finish carry on past a step that fails and keep what the others did.
 template <class Step>
 void attempt(Step step) {
@@ -76,6 +63,15 @@ void noting_failure(QStringList& causes, const QString& where, Step step) {
 }
 
 }  // namespace
+
+// The library's reason without the name of the service entry that met it:
+// "InByte: /dev/parport0 is busy: ..." -> "/dev/parport0 is busy: ...".
+QString failure_reason(const link::LinkError& error) {
+    static const QRegularExpression entry(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*: "));
+    QString reason = QString::fromStdString(error.reason()).trimmed();
+    reason.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return reason.remove(entry);
+}
 
 void DeviceSearch::run_search(const SearchMedia& media, QProgressBar& progress) {
     progress.setMaximum(kProgressPerMedium * media.ticked());
