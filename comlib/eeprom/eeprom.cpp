@@ -19,15 +19,22 @@ namespace {
 uint8_t write_address() { return port_state().DeviceAddress & 0xFE; }
 uint8_t read_address() { return port_state().DeviceAddress | 0x01; }
 
-// The bytes of a byte-array VARIANT, also when it comes by reference.
-std::vector<uint8_t> bytes_of(const VARIANT& data) {
-    if (data.vt == (VT_BYREF | VT_VARIANT) && data.pvarVal) return bytes_of(*data.pvarVal);
-    const SAFEARRAY* array = data.vt == (VT_ARRAY | VT_UI1)                              ? data.parray
-                             : data.vt == (VT_BYREF | VT_ARRAY | VT_UI1) && data.pparray ? *data.pparray
-                                                                                          : nullptr;
-    if (!array) com::raise_type_mismatch();
+// The first `count` bytes of a byte-array VARIANT, also when it comes by reference (followed
+// once, as VariantChangeType does: a reference to a reference is no byte array). Only an array
+// of one dimension of one-byte elements with its data in place is taken.
+std::vector<uint8_t> bytes_of(const VARIANT& data, uint8_t count) {
+    const VARIANT* value = &data;
+    if (value->vt == (VT_BYREF | VT_VARIANT)) {
+        if (!value->pvarVal) com::raise_type_mismatch();
+        value = value->pvarVal;
+    }
+    const SAFEARRAY* array = value->vt == (VT_ARRAY | VT_UI1)                               ? value->parray
+                             : value->vt == (VT_BYREF | VT_ARRAY | VT_UI1) && value->pparray ? *value->pparray
+                                                                                            : nullptr;
+    if (!array || array->cDims != 1 || array->cbElements != 1 || !array->pvData) com::raise_type_mismatch();
+    if (count > array->rgsabound[0].cElements) com::raise_subscript_out_of_range();
     const auto* first = static_cast<const uint8_t*>(array->pvData);
-    return std::vector<uint8_t>(first, first + array->rgsabound[0].cElements);
+    return std::vector<uint8_t>(first, first + count);
 }
 
 }  // namespace
@@ -131,8 +138,7 @@ HRESULT EEPROM::SetAddress(uint8_t HighByte, uint8_t LowByte) {
 HRESULT EEPROM::BlockWrite(uint8_t HighByte, uint8_t LowByte, uint8_t* ByteCount, VARIANT* Data) {
     if (!ByteCount || !Data) return com::note_member("BlockWrite"), E_POINTER;
     return guarded("BlockWrite", [&] {
-        const std::vector<uint8_t> bytes = bytes_of(*Data);
-        if (*ByteCount > bytes.size()) com::raise_subscript_out_of_range();
+        const std::vector<uint8_t> bytes = bytes_of(*Data, *ByteCount);
         transaction([&](Lines& lines) {
             address_phase(lines, HighByte, LowByte);
             for (uint8_t i = 0; i < *ByteCount; ++i) send(lines, bytes[i]);
@@ -193,7 +199,9 @@ HRESULT EEPROM::get_DataInverted(VARIANT_BOOL* value) {
     return guarded_get("get_DataInverted", value, [] { return to_variant_bool(port_state().DataInvertedFlag != 0); });
 }
 
-HRESULT EEPROM::put_FrameDelay(float value) { return guarded("put_FrameDelay", [&] { FrameDelay_ = value; }); }
+HRESULT EEPROM::put_FrameDelay(float value) {
+    return guarded("put_FrameDelay", [&] { FrameDelay_ = checked_delay(value, "FrameDelay"); });
+}
 HRESULT EEPROM::get_FrameDelay(float* value) { return guarded_get("get_FrameDelay", value, [&] { return FrameDelay_; }); }
 HRESULT EEPROM::put_Delay(int16_t value) { return guarded("put_Delay", [&] { Delay_ = value; }); }
 HRESULT EEPROM::get_Delay(int16_t* value) { return guarded_get("get_Delay", value, [&] { return Delay_; }); }

@@ -1,5 +1,11 @@
 #include "port/bus_wait.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "vela/com/error.h"
 #include "vela/kernel/clock.h"
 #include "vela/kernel/pump.h"
 
@@ -18,9 +24,16 @@ void wait_seconds(double seconds) {
 
 void bus_wait(double delay, bool relative) {
     if (!(delay > 0.0)) return;
+    delay = std::min(delay, kLongestWait);
     if (!relative) return wait_seconds(delay);
-    // A float counter would stop counting at 2^24; a double counts every pass of any delay.
-    for (double passes = 0.0; passes < delay; passes += 1.0) kernel::pump_messages();
+    // Counted in whole numbers: a floating counter stops counting (a float at 2^24).
+    const auto passes = static_cast<uint64_t>(std::ceil(delay));
+    for (uint64_t pass = 0; pass < passes; ++pass) kernel::pump_messages();
+}
+
+float checked_delay(float value, const char* property) {
+    if (!std::isfinite(value)) com::raise_invalid_argument(std::string(property) + " must be a finite number of seconds or passes");
+    return value;
 }
 
 }  // namespace vela::comlib

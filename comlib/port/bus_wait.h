@@ -4,9 +4,15 @@
 
 namespace vela::comlib {
 
+// The longest any wait lasts, in seconds or passes, whatever delay a client set.
+inline constexpr double kLongestWait = 1e10;
+
 // Delay not above 0 (or not a number) returns at once without yielding.
 // relative: ceil(delay) passes; otherwise until delay seconds have passed.
 void bus_wait(double delay, bool relative);
+
+// A delay a client lets: a finite number, or the invalid-argument error naming `property`.
+float checked_delay(float value, const char* property);
 
 // Until `seconds` have passed on the wait clock, yielding between looks. A clock that steps
 // back (a wrap, a substituted clock at midnight) costs at most one pass, never a stall.

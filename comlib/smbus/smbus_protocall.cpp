@@ -42,7 +42,9 @@ VARIANT_BOOL SMBusProtocall::get_DataInverted() const {
     return to_variant_bool(port_state().DataInvertedFlag != 0);
 }
 
-void SMBusProtocall::put_FrameDelay(float value) { FrameDelay_ = std::clamp(value, 0.0f, 1e10f); }
+void SMBusProtocall::put_FrameDelay(float value) {
+    FrameDelay_ = std::clamp(checked_delay(value, "FrameDelay"), 0.0f, 1e10f);
+}
 
 int16_t SMBusProtocall::Detect(int16_t) const { return 0; }
 

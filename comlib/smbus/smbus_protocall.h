@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "port/bus_wait.h"
 #include "smbus/bus_sequences.h"
 #include "vela/com/types.h"
 
@@ -15,7 +16,7 @@ class SMBusProtocall {
 public:
     SMBusProtocall();
 
-    void put_Delay(float value) { Delay_ = value; }
+    void put_Delay(float value) { Delay_ = checked_delay(value, "Delay"); }
     float get_Delay() const { return Delay_; }
     void put_RepeatedStart(VARIANT_BOOL value) { RepeatedStart_ = value; }
     VARIANT_BOOL get_RepeatedStart() const { return RepeatedStart_; }

@@ -60,6 +60,8 @@ HRESULT dispatch_invoke(std::span<const Member> members, IDispatch* self, DISPID
     if (!m) return DISP_E_MEMBERNOTFOUND;
     static DISPPARAMS no_arguments{nullptr, nullptr, 0, 0};
     if (!params) params = &no_arguments;
+    if ((params->cArgs > 0 && !params->rgvarg) || (params->cNamedArgs > 0 && !params->rgdispidNamedArgs))
+        return E_INVALIDARG;
     const bool is_put = m->kind == MemberKind::put || m->kind == MemberKind::putref;
     if (params->cNamedArgs > 0 &&
         !(is_put && params->cNamedArgs == 1 && params->rgdispidNamedArgs &&

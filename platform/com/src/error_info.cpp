@@ -1,12 +1,64 @@
 #include "vela/com/error_info.h"
 
+#include <atomic>
 #include <cstdio>
 #include <string_view>
+
+#include "vela/com/bstr.h"
+#include "vela/com/dispatch.h"
+#include "vela/com/error_object.h"
 
 namespace vela::com {
 namespace {
 
-thread_local std::string last_description;
+// The error information a failure leaves: its text, for no particular interface.
+class ErrorInfo final : public IErrorInfo {
+public:
+    explicit ErrorInfo(std::string description) : description_(std::move(description)) {}
+
+    HRESULT QueryInterface(REFIID iid, void** out) override {
+        if (!out) return E_POINTER;
+        *out = iid == IID_IUnknown || iid == IID_IErrorInfo ? static_cast<IErrorInfo*>(this) : nullptr;
+        if (!*out) return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++references_; }
+    ULONG Release() override {
+        const ULONG left = --references_;
+        if (left == 0) delete this;
+        return left;
+    }
+    HRESULT GetGUID(GUID* interface_id) override { return interface_id ? (*interface_id = IID_NULL, S_OK) : E_POINTER; }
+    HRESULT GetSource(BSTR* source) override { return text_out(source, "VelaCom"); }
+    HRESULT GetDescription(BSTR* description) override { return text_out(description, description_); }
+    HRESULT GetHelpFile(BSTR* help_file) override { return help_file ? (*help_file = nullptr, S_OK) : E_POINTER; }
+    HRESULT GetHelpContext(uint32_t* context) override { return context ? (*context = 0, S_OK) : E_POINTER; }
+
+    const std::string& description() const { return description_; }
+
+private:
+    static HRESULT text_out(BSTR* out, std::string_view text) {
+        if (!out) return E_POINTER;
+        *out = make_bstr(text);
+        return *out ? S_OK : E_OUTOFMEMORY;
+    }
+
+    std::string description_;
+    std::atomic<ULONG> references_{1};
+};
+
+// The calling thread's error information; released when the thread ends.
+struct ThreadErrorInfo {
+    IErrorInfo* info = nullptr;
+    ~ThreadErrorInfo() { replace(nullptr); }
+    void replace(IErrorInfo* next) {
+        if (next) next->AddRef();
+        if (info) info->Release();
+        info = next;
+    }
+};
+thread_local ThreadErrorInfo thread_error;
 
 struct CodeName {
     HRESULT code;
@@ -46,6 +98,7 @@ constexpr CodeName kCodeNames[] = {
     {DISP_E_ARRAYISLOCKED, "DISP_E_ARRAYISLOCKED", "memory is locked"},
     {DISP_E_BADPARAMCOUNT, "DISP_E_BADPARAMCOUNT", "invalid number of parameters"},
     {DISP_E_PARAMNOTOPTIONAL, "DISP_E_PARAMNOTOPTIONAL", "parameter not optional"},
+    {CTL_E_ILLEGALFUNCTIONCALL, "CTL_E_ILLEGALFUNCTIONCALL", "invalid procedure call or argument"},
     {CTL_E_OVERFLOW, "CTL_E_OVERFLOW", "overflow"},
     {CTL_E_SUBSCRIPTOUTOFRANGE, "CTL_E_SUBSCRIPTOUTOFRANGE", "subscript out of range"},
     {CTL_E_TYPEMISMATCH, "CTL_E_TYPEMISMATCH", "type mismatch"},
@@ -62,9 +115,25 @@ std::string hex(HRESULT code) {
 
 }  // namespace
 
-void set_error_description(std::string text) { last_description = std::move(text); }
-std::string error_description() { return last_description; }
-void clear_error_description() { last_description.clear(); }
+void set_error_description(std::string text) {
+    IErrorInfo* info = new ErrorInfo(std::move(text));
+    thread_error.replace(info);
+    info->Release();
+}
+
+// Our own objects' text, read without handing the information over; a client's object that
+// is no ErrorInfo of ours gives its description.
+std::string error_description() {
+    IErrorInfo* info = thread_error.info;
+    if (!info) return {};
+    if (const auto* ours = dynamic_cast<const ErrorInfo*>(info)) return ours->description();
+    BSTR text = nullptr;
+    if (FAILED(info->GetDescription(&text)) || !text) return {};
+    const UniqueBstr owned(text);
+    return to_utf8(text);
+}
+
+void clear_error_description() { thread_error.replace(nullptr); }
 
 std::string describe(HRESULT code) {
     for (const CodeName& known : kCodeNames)
@@ -74,3 +143,18 @@ std::string describe(HRESULT code) {
 }
 
 }  // namespace vela::com
+
+extern "C" {
+
+HRESULT SetErrorInfo(uint32_t, IErrorInfo* info) {
+    vela::com::thread_error.replace(info);
+    return S_OK;
+}
+
+HRESULT GetErrorInfo(uint32_t, IErrorInfo** info) {
+    if (!info) return E_POINTER;
+    *info = vela::com::thread_error.info;
+    vela::com::thread_error.info = nullptr;  // the caller takes the reference
+    return *info ? S_OK : S_FALSE;
+}
+}

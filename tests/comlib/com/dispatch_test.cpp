@@ -116,6 +116,45 @@ TEST_F(LateBinding, InOutArgumentsByReferenceAreTheClientsOwn) {
     EXPECT_EQ(world_->port(0).board()->chip()->peek(0x39), 0x3C);
 }
 
+// DISPPARAMS that count arguments they do not carry are refused before any member runs.
+TEST_F(LateBinding, ArgumentCountsWithoutTheirArraysAreInvalid) {
+    auto e = engine();
+    VARIANT one = number(1);
+    DISPID put = DISPID_PROPERTYPUT;
+    struct Case {
+        const char* what;
+        const char* name;
+        uint16_t flags;
+        DISPPARAMS params;
+    } cases[] = {{"arguments", "PortRead", DISPATCH_METHOD, {nullptr, nullptr, 2, 0}},
+                 {"named arguments", "OrBits", DISPATCH_PROPERTYPUT, {&one, nullptr, 1, 1}},
+                 {"both", "OrBits", DISPATCH_PROPERTYPUT, {nullptr, &put, 1, 1}}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::u16string wide = vela::com::to_utf16(c.name);
+        OLECHAR* names[] = {wide.data()};
+        DISPID id = 0;
+        ASSERT_EQ(e->GetIDsOfNames(vela::com::IID_NULL, names, 1, 0, &id), S_OK);
+        EXPECT_EQ(e->Invoke(id, vela::com::IID_NULL, 0, c.flags, &c.params, nullptr, nullptr, nullptr), E_INVALIDARG);
+    }
+}
+
+TEST_F(LateBinding, BlockWriteDataReferringToItselfIsATypeMismatch) {
+    machine("port 0x378 board eeprom");
+    auto r = create<IDispatch>(CLSID_VelaComPort);
+    auto eeprom = get_object(get_object(r.get(), "PrinterPort").get(), "EEPROM");
+    uint8_t count = 1;
+    VARIANT byte_count, loop;
+    byte_count.vt = VT_BYREF | VT_UI1;
+    byte_count.pbVal = &count;
+    loop.vt = VT_BYREF | VT_VARIANT;
+    loop.pvarVal = &loop;
+    Call write;
+    invoke(write, eeprom.get(), "BlockWrite", DISPATCH_METHOD, {number(0), number(0), byte_count, loop});
+    EXPECT_EQ(write.hr, DISP_E_EXCEPTION);
+    EXPECT_EQ(write.exception.scode, CTL_E_TYPEMISMATCH);
+}
+
 TEST_F(LateBinding, ErrorsOfTheCall) {
     auto e = engine();
     struct Case {

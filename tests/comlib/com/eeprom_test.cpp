@@ -98,13 +98,37 @@ TEST_F(Eeprom, BlockWriteRefusesBadDataBeforeTheBus) {
     VariantInit(&not_bytes);
     not_bytes.vt = VT_I4;
     not_bytes.lVal = 5;
+    // A reference to a reference is followed no further; it points at itself here.
+    VARIANT loop;
+    loop.vt = VT_BYREF | VT_VARIANT;
+    loop.pvarVal = &loop;
+    VARIANT null_reference;
+    null_reference.vt = VT_BYREF | VT_VARIANT;
+    null_reference.pvarVal = nullptr;
+    // Arrays whose header does not describe bytes in place.
+    SAFEARRAY no_data{1, 0, 1, 0, nullptr, {{3, 0}}};
+    SAFEARRAY no_dimension{0, 0, 1, 0, three.parray->pvData, {{3, 0}}};
+    SAFEARRAY wide_elements{1, 0, 2, 0, three.parray->pvData, {{3, 0}}};
+    const auto holding = [](SAFEARRAY* array) {
+        VARIANT v;
+        v.vt = VT_ARRAY | VT_UI1;
+        v.parray = array;
+        return v;
+    };
+    VARIANT v_no_data = holding(&no_data), v_no_dimension = holding(&no_dimension),
+            v_wide = holding(&wide_elements);
     struct Case {
         const char* what;
         VARIANT* data;
         uint8_t count;
         HRESULT hr;
     } cases[] = {{"more bytes than given", &three, 4, CTL_E_SUBSCRIPTOUTOFRANGE},
-                 {"not a byte array", &not_bytes, 1, CTL_E_TYPEMISMATCH}};
+                 {"not a byte array", &not_bytes, 1, CTL_E_TYPEMISMATCH},
+                 {"a reference to itself", &loop, 1, CTL_E_TYPEMISMATCH},
+                 {"a null reference", &null_reference, 1, CTL_E_TYPEMISMATCH},
+                 {"an array without data", &v_no_data, 1, CTL_E_TYPEMISMATCH},
+                 {"an array of no dimension", &v_no_dimension, 0, CTL_E_TYPEMISMATCH},
+                 {"an array of two-byte elements", &v_wide, 1, CTL_E_TYPEMISMATCH}};
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
         world_->port(0).reset_stats();
@@ -112,6 +136,23 @@ TEST_F(Eeprom, BlockWriteRefusesBadDataBeforeTheBus) {
         EXPECT_EQ(world_->port(0).stats().data_writes, 0u);
     }
     VariantClear(&three);
+}
+
+// An array that claims far more elements than it holds: only ByteCount bytes are read from it.
+TEST_F(Eeprom, BlockWriteTakesOnlyByteCountBytes) {
+    auto e = driver("port 0x378 board=inverted eeprom");
+    uint8_t two[2] = {0xC1, 0xC2};
+    SAFEARRAY boastful{1, 0, 1, 0, two, {{0xFFFFFFFF, 0}}};
+    VARIANT data;
+    data.vt = VT_ARRAY | VT_UI1;
+    data.parray = &boastful;
+    VARIANT by_reference;
+    by_reference.vt = VT_BYREF | VT_VARIANT;
+    by_reference.pvarVal = &data;  // followed once
+    uint8_t count = 2;
+    ASSERT_EQ(e->BlockWrite(0x00, 0x10, &count, &by_reference), S_OK);
+    EXPECT_EQ(memory().peek(0x10), 0xC1);
+    EXPECT_EQ(memory().peek(0x11), 0xC2);
 }
 
 TEST_F(Eeprom, SetAddressMovesTheMemorysPointer) {

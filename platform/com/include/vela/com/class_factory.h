@@ -24,7 +24,7 @@ struct ServedClass {
 
 template <class T>
 ComPtr<IUnknown> create_object() {
-    return ComPtr<IUnknown>(static_cast<IUnknown*>(make_object<T>().get()));
+    return ComPtr<IUnknown>(make_object<T>()->unknown());
 }
 
 class ClassFactory final : public IClassFactory {
@@ -45,6 +45,7 @@ public:
         return left;
     }
     HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
+        clear_error_description();
         if (!out) return E_POINTER;
         *out = nullptr;
         if (outer) return CLASS_E_NOAGGREGATION;

@@ -23,5 +23,8 @@ private:
     throw Error(CTL_E_SUBSCRIPTOUTOFRANGE, "Subscript out of range");
 }
 [[noreturn]] inline void raise_type_mismatch() { throw Error(CTL_E_TYPEMISMATCH, "Type mismatch"); }
+[[noreturn]] inline void raise_invalid_argument(const std::string& why) {
+    throw Error(CTL_E_ILLEGALFUNCTIONCALL, "Invalid procedure call or argument: " + why);
+}
 
 }  // namespace vela::com

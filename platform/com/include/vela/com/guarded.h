@@ -1,6 +1,7 @@
 #pragma once
-// The boundary of every member: a failure inside becomes the member's HRESULT, with its text
-// kept as the thread's error description. The member's name is noted as it starts, so a test
+// The boundary of every member: it clears the thread's error information on entry, and a
+// failure inside becomes the member's HRESULT, with its text kept as the thread's error
+// information (vela/com/error_object.h). The member's name is noted as it starts, so a test
 // can tell which member a call through a raw function-table slot reached.
 
 #include <new>
@@ -17,6 +18,7 @@ std::string_view last_member();
 template <class Body>
 HRESULT guarded(std::string_view member, Body&& body) noexcept {
     note_member(member);
+    clear_error_description();
     try {
         body();
         return S_OK;
@@ -34,7 +36,7 @@ HRESULT guarded(std::string_view member, Body&& body) noexcept {
 // A result for an out parameter, checked for null first.
 template <class T, class Body>
 HRESULT guarded_get(std::string_view member, T* out, Body&& body) noexcept {
-    if (!out) return note_member(member), E_POINTER;
+    if (!out) return note_member(member), clear_error_description(), E_POINTER;
     return guarded(member, [&] { *out = body(); });
 }
 

@@ -44,6 +44,7 @@ inline constexpr HRESULT DISP_E_BADPARAMCOUNT = HRESULT(0x8002000E);
 inline constexpr HRESULT DISP_E_PARAMNOTOPTIONAL = HRESULT(0x8002000F);
 
 // Automation runtime errors (facility 0x0A), as a client of the surface sees them.
+inline constexpr HRESULT CTL_E_ILLEGALFUNCTIONCALL = HRESULT(0x800A0005);  // invalid argument
 inline constexpr HRESULT CTL_E_OVERFLOW = HRESULT(0x800A0006);
 inline constexpr HRESULT CTL_E_SUBSCRIPTOUTOFRANGE = HRESULT(0x800A0009);
 inline constexpr HRESULT CTL_E_TYPEMISMATCH = HRESULT(0x800A000D);
