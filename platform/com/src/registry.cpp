@@ -41,13 +41,14 @@ HRESULT invalid_key(std::string_view key) {
 
 HRESULT detail::update(const std::function<bool(Tree&)>& change) {
     const std::string path = settings::com_registry_path();
-    Tree tree;
-    if (FAILED(load_tree(path, tree))) {
-        set_error_description(error_description() + "; not overwriting it");
-        return REGDB_E_WRITEREGDB;
-    }
-    if (!change(tree)) return S_OK;
-    return save_tree(path, tree);
+    return run_locked(path, [&] {
+        Tree tree;
+        if (FAILED(load_tree(path, tree))) {
+            set_error_description(error_description() + "; not overwriting it");
+            return REGDB_E_WRITEREGDB;
+        }
+        return change(tree) ? save_tree(path, tree) : S_OK;
+    });
 }
 
 HRESULT set_value(std::string_view key, std::string_view name, std::string_view value) {

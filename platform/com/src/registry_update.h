@@ -8,8 +8,9 @@
 
 namespace vela::com::registry::detail {
 
-// `change` returns whether it changed the tree. A damaged or unreadable file is not overwritten:
-// REGDB_E_WRITEREGDB, with the reason in the error description.
+// `change` returns whether it changed the tree. The file stays locked from the read to the write,
+// so changes made at the same time elsewhere are not lost. A damaged or unreadable file is not
+// overwritten: REGDB_E_WRITEREGDB, with the reason in the error description.
 HRESULT update(const std::function<bool(Tree&)>& change);
 
 }  // namespace vela::com::registry::detail

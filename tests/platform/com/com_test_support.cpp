@@ -1,10 +1,10 @@
 #include "com_test_support.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,8 +12,6 @@
 #include "vela/com/error_info.h"
 #include "vela/com/registry.h"
 #include "virtual_machine.h"
-
-extern char** environ;
 
 namespace vela::com_test {
 namespace {
@@ -46,21 +44,46 @@ HRESULT CountedObject::QueryInterface(REFIID iid, void** object) {
 std::string binary_folder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path().string(); }
 
 ProgramRun run_program(const std::string& program, const std::vector<std::string>& arguments) {
-    const std::string output_path = test::scratch_path("program-output.txt");
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t child = -1;
-    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return {-1, "cannot start " + program};
+    return run_in_child([&] {
+        ::execv(program.c_str(), argv.data());  // the alarm carries over into the program
+        return 127;
+    });
+}
+
+pid_t start_child(const std::function<int()>& body, int output_fd) {
+    std::fflush(nullptr);  // or the child would write the parent's pending output again
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    if (output_fd >= 0) {
+        ::dup2(output_fd, 1);
+        ::dup2(output_fd, 2);
+    }
+    ::alarm(60);  // far beyond any honest run, even under a sanitizer
+    const int code = body();
+    std::fflush(nullptr);
+    ::_exit(code);
+}
+
+int wait_child(pid_t child) {
     int status = 0;
-    waitpid(child, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_text_file(output_path)};
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+ProgramRun run_in_child(const std::function<int()>& body) {
+    int pipe_fds[2];
+    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return {-1, "cannot make a pipe"};
+    const pid_t child = start_child(body, pipe_fds[1]);
+    ::close(pipe_fds[1]);
+    std::string output;
+    char buffer[4096];
+    ssize_t count;
+    while ((count = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0) output.append(buffer, std::size_t(count));
+    ::close(pipe_fds[0]);
+    return {wait_child(child), output};
 }
 
 std::map<std::string, std::string> registry_contents() {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -49,6 +52,15 @@ struct ProgramRun {
     std::string output;  // stdout and stderr together
 };
 ProgramRun run_program(const std::string& program, const std::vector<std::string>& arguments);
+
+// Runs `body` in a forked child whose stdout and stderr go to `output_fd` (-1: left as they
+// are) and exits with what it returns. An alarm kills a child that hangs, so that a test of
+// code that might block reports a failure instead of stopping the suite.
+pid_t start_child(const std::function<int()>& body, int output_fd = -1);
+// The child's exit code; -1 when it did not exit normally (killed by the alarm, crashed).
+int wait_child(pid_t child);
+// start_child, collecting what the child writes.
+ProgramRun run_in_child(const std::function<int()>& body);
 
 // The whole registry as "key|name" -> value, for comparing contents.
 std::map<std::string, std::string> registry_contents();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "com_test_support.h"
 #include "vela/com/error_info.h"
@@ -73,10 +74,11 @@ TEST_F(Registry, MissingFileIsEmptyAndFirstWriteCreatesItsFolder) {
     ASSERT_EQ(registry::set_value("Key", "", "value"), S_OK);
     EXPECT_TRUE(std::filesystem::is_regular_file(nested));
     EXPECT_EQ(registry::get_value("key"), "value");
-    // The temporary file was renamed into place: the folder holds the registry alone.
-    const auto entries = std::distance(std::filesystem::directory_iterator(std::filesystem::path(nested).parent_path()),
-                                       std::filesystem::directory_iterator());
-    EXPECT_EQ(entries, 1);
+    // The temporary file was renamed into place: the folder holds the registry and its lock alone.
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(nested).parent_path()))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"registry", "registry.lock"}));
 }
 
 TEST_F(Registry, EmptyFileIsEmptyRegistry) {

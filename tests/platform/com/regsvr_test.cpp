@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -100,6 +101,33 @@ TEST_F(Regsvr, FailingEntryReportsItsErrorAndDescription) {
     EXPECT_NE(run.output.find("REGDB_E_WRITEREGDB (0x80040151)"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find(registry_path_ + " is damaged at line 2"), std::string::npos) << run.output;
     EXPECT_EQ(vela::com_test::read_text_file(registry_path_), damaged);
+}
+
+struct Unusable {
+    const char* what;
+    void (*make)(const std::string& path);
+    const char* mentioned;
+};
+const Unusable kUnusables[] = {
+    {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }, "is not a regular file"},
+    {"a read-only file",
+     [](const std::string& path) {
+         vela::com_test::write_text_file(path, "[Key]\n");
+         ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+     },
+     "is read-only"},
+};
+
+TEST_F(Regsvr, UnusableRegistryIsRefusedNamingItsVariable) {
+    for (const Unusable& unusable : kUnusables) {
+        SCOPED_TRACE(unusable.what);
+        std::filesystem::remove(registry_path_);
+        unusable.make(registry_path_);
+        const auto run = run_program(regsvr(), {server_path()});
+        EXPECT_EQ(run.exit_code, 4) << run.output;
+        EXPECT_NE(run.output.find(registry_path_ + " (VELA_COM_REGISTRY) " + unusable.mentioned), std::string::npos)
+            << run.output;
+    }
 }
 
 }  // namespace
