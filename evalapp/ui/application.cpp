@@ -1,9 +1,11 @@
 #include "ui/application.h"
 
 #include <QMessageBox>
+#include <QThread>
 #include <exception>
 
 #include "vela/kernel/pump.h"
+#include "vela/kernel/settings.h"
 
 namespace evalapp::ui {
 
@@ -24,6 +26,20 @@ void fatal_error(const QString& text) {
 
 void install_message_pump() {
     vela::kernel::set_message_pump([](void*) { QCoreApplication::processEvents(); }, nullptr);
+}
+
+void install_settings_stop_box() {
+    vela::settings::set_stop_hook(
+        [](const std::string& message, void*) {
+            // Windows need the application object, and its thread.
+            const QCoreApplication* app = QCoreApplication::instance();
+            if (!qobject_cast<const QApplication*>(app) || app->thread() != QThread::currentThread()) return;
+            QMessageBox box(QMessageBox::Critical, QStringLiteral("TMX7410 Evaluation Software"),
+                            QString::fromStdString(message), QMessageBox::Ok);
+            box.setTextFormat(Qt::PlainText);  // the message echoes a value from outside
+            box.exec();
+        },
+        nullptr);
 }
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}

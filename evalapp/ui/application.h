@@ -21,4 +21,8 @@ void fatal_error(const QString& text);
 // Lets the library's waits run the program's pending events.
 void install_message_pump();
 
+// A malformed setting shows its message in a box as well as on stderr, so a program started
+// from a desktop does not just vanish; the process still ends with code 2.
+void install_settings_stop_box();
+
 }  // namespace evalapp::ui

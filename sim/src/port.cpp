@@ -24,6 +24,7 @@ bool VirtualPort::claim() {
 
 void VirtualPort::release() {
     ++stats_.releases;
+    if (trace_) trace_->flush();  // the bus is idle until the next claim
 }
 
 uint8_t VirtualPort::read(unsigned offset) {

@@ -7,18 +7,18 @@
 #include <string>
 
 #include "sim/eeprom.h"
+#include "vela/kernel/settings.h"
 
 namespace sim {
 namespace {
 
 constexpr uint8_t kHostChipDefault = tmx7410::kDefaultAddress >> 1;
 
-[[noreturn]] void fail(const std::string& problem, std::string_view entry) {
-    throw TopologyError(problem + " in '" + std::string(entry) + "'");
-}
+// Entries and tokens are the user's text: shown escaped and cut.
+using vela::settings::quoted;
 
-std::string quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+[[noreturn]] void fail(const std::string& problem, std::string_view entry) {
+    throw TopologyError(problem + " in " + quoted(entry));
 }
 
 std::string_view trim(std::string_view text) {

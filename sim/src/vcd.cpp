@@ -1,13 +1,23 @@
 #include "sim/vcd.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <system_error>
+
+#include "vela/kernel/settings.h"
 
 namespace sim {
 namespace {
 
 constexpr char kSclId = '!';
 constexpr char kSdaId = '"';
+// A transfer that never stops still reaches the file, in pieces of about this size.
+constexpr std::size_t kPendingLimit = 16 * 1024;
 
 constexpr char kHeader[] =
     "$version velasim $end\n"
@@ -22,30 +32,107 @@ char level(bool high) {
     return high ? '1' : '0';
 }
 
+std::string time_stamp(uint64_t time) {
+    return "#" + std::to_string(time) + "\n";
+}
+
+const char* kind_of(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+[[noreturn]] void refuse(const std::string& path, mode_t mode) {
+    throw TraceRefused(vela::settings::quoted(path) + " is " + kind_of(mode) +
+                       ", not a regular file; no trace is written");
+}
+
+// Opens without ever blocking: a FIFO without a reader would hold the process in open(), and
+// what a device does with a dump is anyone's guess. stat() keeps devices from being opened at
+// all; O_NONBLOCK and fstat() cover a path that changed in between.
+int open_regular_file(const std::string& path) {
+    struct stat about {};
+    if (::stat(path.c_str(), &about) == 0 && !S_ISREG(about.st_mode)) refuse(path, about.st_mode);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw std::system_error(errno, std::generic_category(),
+                                "cannot write trace " + vela::settings::quoted(path));
+    if (::fstat(fd, &about) != 0 || !S_ISREG(about.st_mode)) {
+        ::close(fd);
+        refuse(path, about.st_mode);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 }  // namespace
 
-VcdRecorder::VcdRecorder(const std::string& path, Lines initial)
-    : file_(std::fopen(path.c_str(), "w")), last_(initial) {
-    if (!file_)
-        throw std::system_error(errno, std::generic_category(),
-                                "cannot write trace '" + path + "'");
-    std::fputs(kHeader, file_);
-    std::fprintf(file_, "#0\n$dumpvars\n%c%c\n%c%c\n$end\n", level(initial.scl), kSclId,
-                 level(initial.sda), kSdaId);
+VcdRecorder::VcdRecorder(const std::string& path, Lines initial, FailureReport report)
+    : path_(path), report_(std::move(report)), fd_(open_regular_file(path)), last_(initial) {
+    pending_ = kHeader;
+    pending_ += "#0\n$dumpvars\n";
+    pending_ += {level(initial.scl), kSclId, '\n', level(initial.sda), kSdaId, '\n'};
+    pending_ += "$end\n";
+    flush();
 }
 
 // The last access lasts one step too; without the closing time a reader would drop the
 // final change (a stop would never be seen).
 VcdRecorder::~VcdRecorder() {
-    std::fprintf(file_, "#%llu\n", (unsigned long long)(time_ + 1));
-    std::fclose(file_);
+    if (failed_) return;
+    pending_ += time_stamp(time_ + 1);
+    flush();
+    if (!failed_ && ::close(fd_) != 0) {
+        fd_ = -1;
+        fail("close", errno, "the trace may be incomplete");
+    }
 }
 
 void VcdRecorder::write_change(Lines lines) {
-    std::fprintf(file_, "#%llu\n", (unsigned long long)time_);
-    if (lines.scl != last_.scl) std::fprintf(file_, "%c%c\n", level(lines.scl), kSclId);
-    if (lines.sda != last_.sda) std::fprintf(file_, "%c%c\n", level(lines.sda), kSdaId);
+    if (failed_) return;
+    pending_ += time_stamp(time_);
+    if (lines.scl != last_.scl) pending_ += {level(lines.scl), kSclId, '\n'};
+    if (lines.sda != last_.sda) pending_ += {level(lines.sda), kSdaId, '\n'};
+    // SDA moving while SCL stays high: a start (falling) or a stop (rising).
+    if (last_.scl && lines.scl && last_.sda != lines.sda) in_transfer_ = !lines.sda;
     last_ = lines;
+    if (!in_transfer_ || pending_.size() >= kPendingLimit) flush();
+}
+
+void VcdRecorder::flush() {
+    std::size_t written = 0;
+    while (!failed_ && written < pending_.size()) {
+        const ssize_t n = ::write(fd_, pending_.data() + written, pending_.size() - written);
+        if (n > 0)
+            written += std::size_t(n);
+        else if (n < 0 && errno != EINTR)
+            fail("write", errno, "tracing stopped");
+        else if (n == 0)
+            fail("write", EIO, "tracing stopped");
+    }
+    if (!failed_) complete_size_ += written;
+    pending_.clear();
+}
+
+void VcdRecorder::fail(const char* action, int error, const char* consequence) {
+    failed_ = true;
+    // Whatever part of the last piece got in is cut off again: the file ends where a reader
+    // can take it, at a stop or between transfers.
+    if (fd_ >= 0) {
+        [[maybe_unused]] const int cut = ::ftruncate(fd_, off_t(complete_size_));  // best effort
+        ::close(fd_);
+    }
+    fd_ = -1;
+    pending_.clear();
+    const std::string problem = std::string("cannot ") + action + " " + vela::settings::quoted(path_) + ": " +
+                                std::strerror(error) + "; " + consequence;
+    if (report_)
+        report_(problem);
+    else
+        std::fprintf(stderr, "%s\n", problem.c_str());
 }
 
 }  // namespace sim

@@ -53,11 +53,11 @@ VirtualPort* World::port_at(int32_t address, unsigned& offset) {
     return nullptr;
 }
 
-void World::start_trace(const std::string& path) {
+void World::start_trace(const std::string& path, VcdRecorder::FailureReport report) {
     stop_trace();
     for (const auto& port : ports_) {
         if (!port->board()) continue;
-        trace_ = std::make_unique<VcdRecorder>(path, port->board()->lines());
+        trace_ = std::make_unique<VcdRecorder>(path, port->board()->lines(), std::move(report));
         port->set_trace(trace_.get());
         return;
     }
@@ -85,8 +85,13 @@ std::unique_ptr<World> world_from_settings() {
         vela::settings::stop("VELA_VIRTUAL_BOARD", e.what());
     }
     if (const std::optional<std::string> path = vela::settings::trace_path()) {
+        // A trace is an aid: one that cannot go on is reported and the process goes on. Only a
+        // path that cannot be opened at all is a mistake in the setting.
+        const auto report = [](const std::string& problem) { vela::settings::warn("VELA_TRACE", problem); };
         try {
-            world->start_trace(*path);
+            world->start_trace(*path, report);
+        } catch (const TraceRefused& e) {
+            report(e.what());
         } catch (const std::exception& e) {
             vela::settings::stop("VELA_TRACE", e.what());
         }

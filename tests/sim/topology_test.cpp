@@ -114,6 +114,29 @@ TEST(Topology, BadTextsAreRefusedNamingTheBadPart) {
     }
 }
 
+// The message echoes the user's text escaped and cut: it is printed on a terminal and shown
+// in a message box.
+TEST(Topology, EchoedTextIsEscapedAndCut) {
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"port 0x378 \x1b[2J", "unknown option '\\x1b[2J' in 'port 0x378 \\x1b[2J'"},
+        {"port 0x378\nboard=\x07", "unknown board polarity '\\x07' (normal or inverted) in 'port 0x378\\nboard=\\x07'"},
+        {"port 0x378 " + std::string(300, 'z'), "unknown option '" + std::string(200, 'z') + "...' (300 bytes) in 'port 0x378 " +
+                                                    std::string(189, 'z') + "...' (311 bytes)"},
+    };
+    for (const Case& c : cases) {
+        try {
+            parse_topology(c.text);
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const TopologyError& e) {
+            EXPECT_EQ(e.what(), c.message);
+        }
+    }
+}
+
 TEST(Topology, WorldRefusesABadTextAndResetKeepsTheOldWorld) {
     EXPECT_THROW(World("port 0x378 foo"), TopologyError);
     World& world = reset_process_world("port 0x3BC board chip");

@@ -1,9 +1,15 @@
 // The line trace: the VCD text itself, and what sigrok's I2C decoder reads from it.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -59,6 +65,51 @@ TEST(Trace, RecordsTheLinesOfTheFirstPortWithABoardPerAccess) {
     std::remove(path.c_str());
 }
 
+const std::string kDeclarations =
+    "$version velasim $end\n"
+    "$timescale 1 us $end\n"
+    "$scope module board $end\n"
+    "$var wire 1 ! SCL $end\n"
+    "$var wire 1 \" SDA $end\n"
+    "$upscope $end\n"
+    "$enddefinitions $end\n";
+
+// The file is complete up to the last stop while the recording runs, so a process that dies
+// leaves a trace a reader can take: a transfer reaches it at its stop, anything outside a
+// transfer at once, and what is pending when the port is released.
+TEST(Trace, FileHoldsEverythingUpToTheLastStopWhileRecording) {
+    struct Step {
+        int data;             // written to the data register; -1: the port is released
+        const char* written;  // what the file has gained once the step is done
+    };
+    const Step steps[] = {
+        {0x01, ""},  // #1 SDA falls under SCL high: a start
+        {0x00, ""},  // #2
+        {0x01, ""},  // #3
+        {0x03, "#1\n0\"\n#2\n0!\n#3\n1!\n#4\n1\"\n"},  // #4 SDA rises under SCL high: the stop
+        {0x02, "#5\n0!\n"},                                // outside a transfer
+        {0x03, "#6\n1!\n"},
+        {0x01, ""},  // #7 another start
+        {-1, "#7\n0\"\n"},
+    };
+    World world("port 0x378 board");
+    VirtualPort& port = world.port(0);
+    port.write(0, 0x03);
+    const std::string path = trace_path("stops");
+    world.start_trace(path);
+    std::string expected = kDeclarations + "#0\n$dumpvars\n1!\n1\"\n$end\n";
+    EXPECT_EQ(contents(path), expected);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "step writing " << step.data);
+        step.data < 0 ? port.release() : port.write(0, uint8_t(step.data));
+        expected += step.written;
+        EXPECT_EQ(contents(path), expected);
+    }
+    world.stop_trace();
+    EXPECT_EQ(contents(path), expected + "#8\n");
+    std::remove(path.c_str());
+}
+
 TEST(Trace, NeedsABoardAndAWritableFile) {
     World empty("port 0x378");
     EXPECT_THROW(empty.start_trace(trace_path("none")), std::invalid_argument);
@@ -83,6 +134,85 @@ TEST(TraceDeathTest, SettingStartsTheProcessTrace) {
               std::string::npos)
         << contents(path);
     std::remove(path.c_str());
+}
+
+int count_of(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// Transfers on the process world's traced port, then "end" on stderr: the process went on.
+void transfer_and_end() {
+    BusMaster master(process_world().port(0), kNormalCodes);
+    for (int i = 0; i < 20; ++i) master.port_read(0x5C, 0x3E);
+    reset_process_world();  // the trace closes
+    std::fprintf(stderr, "end\n");
+    std::exit(0);
+}
+
+// A trace that cannot be written on (a full disk; here the file size limit) is reported
+// once, naming VELA_TRACE and the reason; the file keeps what was whole, and the process
+// goes on.
+TEST(TraceDeathTest, WriteFailureIsReportedOnceAndTheProcessGoesOn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string path = trace_path("full");
+    const std::string said = "VELA_TRACE: cannot write '" + path + "': File too large; tracing stopped\n";
+    const auto said_once = testing::Truly([&](const std::string& err) {
+        return count_of(err, said) == 1 && count_of(err, "VELA_TRACE") == 1 && err.ends_with("end\n");
+    });
+    EXPECT_EXIT(
+        {
+            unsetenv("VELA_VIRTUAL_BOARD");
+            setenv("VELA_TRACE", path.c_str(), 1);
+            std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+            rlimit limit;
+            limit.rlim_cur = limit.rlim_max = 1000;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            transfer_and_end();
+        },
+        testing::ExitedWithCode(0), said_once)
+        << "expected once: " << said;
+    const std::string kept = contents(path);
+    EXPECT_LE(kept.size(), 1000u);
+    EXPECT_GT(kept.size(), kDeclarations.size());
+    EXPECT_TRUE(kept.starts_with(kDeclarations)) << kept;
+    EXPECT_TRUE(kept.ends_with("1\"\n")) << kept;  // a whole piece: it ends with SDA rising
+    std::remove(path.c_str());
+}
+
+// Something other than a regular file would block the process (a FIFO without a reader) or
+// never fill up (a device): refused at once, naming VELA_TRACE; the process goes on untraced.
+TEST(TraceDeathTest, PathsThatAreNotRegularFilesAreRefused) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string fifo = trace_path("fifo");
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = testing::TempDir() + "velasim_folder";
+    std::filesystem::create_directories(folder);
+    struct Case {
+        std::string path;
+        std::string said;
+    };
+    const Case cases[] = {
+        {fifo, "VELA_TRACE: '" + fifo + "' is a FIFO, not a regular file; no trace is written\n"},
+        {"/dev/full", "VELA_TRACE: '/dev/full' is a character device, not a regular file; no trace is written\n"},
+        {"/dev/null", "VELA_TRACE: '/dev/null' is a character device, not a regular file; no trace is written\n"},
+        {folder, "VELA_TRACE: '" + folder + "' is a directory, not a regular file; no trace is written\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EXIT(
+            {
+                alarm(20);  // a FIFO that blocks the open fails the case instead of the suite
+                unsetenv("VELA_VIRTUAL_BOARD");
+                setenv("VELA_TRACE", c.path.c_str(), 1);
+                transfer_and_end();
+            },
+            testing::ExitedWithCode(0), testing::StrEq(c.said + "end\n"));
+    }
+    std::remove(fifo.c_str());
+    std::filesystem::remove(folder);
 }
 
 std::string run(const std::string& command) {

@@ -1,7 +1,9 @@
 #include "vela/kernel/settings.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <stdexcept>
 
 namespace vela::settings {
@@ -13,12 +15,57 @@ std::optional<std::string> read(const char* variable) {
     return std::string(value);
 }
 
+// Every line stays one line whatever a problem text echoes: values are quoted() where they
+// are echoed, and this catches a control character that came some other way.
+std::string one_line(std::string_view text) {
+    std::string line;
+    for (const char c : text) {
+        if (uint8_t(c) < 0x20 || c == 0x7F) {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02x", uint8_t(c));
+            line += escape;
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}
+
+std::string message(std::string_view variable, std::string_view problem) {
+    return std::string(variable) + ": " + one_line(problem);
+}
+
+StopHook g_stop_hook = nullptr;
+void* g_stop_context = nullptr;
+
+// A setting meant for the virtual devices, set while the hardware is used.
+void warn_unused_virtual_settings() {
+    for (const char* variable : {"VELA_VIRTUAL_BOARD", "VELA_TRACE"})
+        if (read(variable)) warn(variable, "ignored: it only applies with VELA_DEVICES=virtual");
+}
+
 }  // namespace
 
-void stop(std::string_view variable, std::string_view problem) {
-    std::fprintf(stderr, "%.*s: %.*s\n", int(variable.size()), variable.data(), int(problem.size()),
-                 problem.data());
+void warn(std::string_view variable, std::string_view problem) {
+    std::fprintf(stderr, "%s\n", message(variable, problem).c_str());
     std::fflush(stderr);
+}
+
+void set_stop_hook(StopHook hook, void* context) {
+    g_stop_hook = hook;
+    g_stop_context = context;
+}
+
+void stop(std::string_view variable, std::string_view problem) {
+    const std::string line = message(variable, problem);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    // The hook may run an event loop; a stop from inside it ends at once.
+    static bool stopping = false;
+    if (g_stop_hook && !stopping) {
+        stopping = true;
+        g_stop_hook(line, g_stop_context);
+    }
     std::exit(2);
 }
 
@@ -34,17 +81,21 @@ const kernel::OsIdentity& os() {
 Devices parse_devices(std::string_view text) {
     if (text == "hardware") return Devices::hardware;
     if (text == "virtual") return Devices::virtual_board;
-    throw std::invalid_argument("unknown device set '" + std::string(text) +
-                                "' (expected hardware or virtual)");
+    throw std::invalid_argument("unknown device set " + quoted(text) + " (expected hardware or virtual)");
 }
 
 Devices devices() {
     auto value = read("VELA_DEVICES");
+    Devices chosen = Devices::hardware;
     try {
-        return parse_devices(value.value_or("hardware"));
+        chosen = parse_devices(value.value_or("hardware"));
     } catch (const std::invalid_argument& e) {
         stop("VELA_DEVICES", e.what());
     }
+    // Once per process: both device services ask.
+    static std::once_flag warned;
+    if (chosen == Devices::hardware) std::call_once(warned, warn_unused_virtual_settings);
+    return chosen;
 }
 
 std::optional<std::string> virtual_board() { return read("VELA_VIRTUAL_BOARD"); }

@@ -50,7 +50,7 @@ const OsIdentity& os_identity_named(std::string_view name) {
     if (it != kIdentities.end()) return *it;
     std::string known;
     for (const auto& os : kIdentities) known += (known.empty() ? "" : ", ") + std::string(os.name);
-    throw std::invalid_argument("unknown system '" + std::string(name) + "' (expected one of " +
+    throw std::invalid_argument("unknown system " + vela::settings::quoted(name) + " (expected one of " +
                                 known + ")");
 }
 

@@ -32,11 +32,11 @@
 
 #include "sim/clock.h"
 #include "sim/port.h"
+#include "sim/vcd.h"
 
 namespace sim {
 
 class HostBus;
-class VcdRecorder;
 
 inline constexpr std::string_view kDefaultTopology =
     "port 0x378 board chip eeprom; port 0x278; host 0xB00 chip";
@@ -55,9 +55,10 @@ public:
     Clock& clock() { return clock_; }
 
     // Records the lines of the first port that carries a board (VCD, signals SCL and SDA),
-    // replacing any running trace. Throws std::invalid_argument when no port carries a board
-    // and std::system_error when the file cannot be written.
-    void start_trace(const std::string& path);
+    // replacing any running trace. Throws std::invalid_argument when no port carries a board,
+    // TraceRefused when the path is not a regular file and std::system_error when the file
+    // cannot be opened. A later failure goes to `report` (empty: stderr) and ends the trace.
+    void start_trace(const std::string& path, VcdRecorder::FailureReport report = {});
     void stop_trace();  // flushes and closes the file
 
 private:
@@ -69,7 +70,8 @@ private:
 
 // The process's one virtual machine, built at first use from VELA_VIRTUAL_BOARD (unset: the
 // default topology) and VELA_TRACE. A bad setting stops the process with a message naming
-// the variable and the bad part.
+// the variable and the bad part; a trace path that is not a regular file, or a trace that
+// cannot be written on, is reported naming VELA_TRACE and the process goes on untraced.
 World& process_world();
 // Rebuilds it from another topology (tests), without a trace. Throws TopologyError and then
 // keeps the world it had.

@@ -14,7 +14,9 @@ namespace vela::settings {
 enum class Devices { hardware, virtual_board };
 
 const kernel::OsIdentity& os();              // VELA_OS, default 98se
-Devices devices();                           // VELA_DEVICES, default hardware
+// VELA_DEVICES, default hardware. With hardware, a VELA_TRACE or VELA_VIRTUAL_BOARD that is
+// set is ignored, and the first call says so on stderr.
+Devices devices();
 std::optional<std::string> virtual_board();  // VELA_VIRTUAL_BOARD, unset: the default topology
 std::optional<std::string> trace_path();     // VELA_TRACE, unset: no trace
 std::string com_registry_path();             // VELA_COM_REGISTRY, default under $XDG_DATA_HOME
@@ -22,7 +24,22 @@ std::string com_registry_path();             // VELA_COM_REGISTRY, default under
 // Throws std::invalid_argument naming the bad value.
 Devices parse_devices(std::string_view text);
 
-// Prints "VARIABLE: problem" and ends the process with exit code 2.
+// A value from outside as a message shows it, in single quotes: control characters, bytes
+// that are not UTF-8 and backslashes escaped (\n, \x1b, \\), so the text cannot move a
+// terminal's cursor or split a line; past 200 characters it is cut, with "..." and the full
+// length in bytes: 'abc...' (5000 bytes).
+std::string quoted(std::string_view value);
+
+// Prints "VARIABLE: problem" on stderr; the process goes on.
+void warn(std::string_view variable, std::string_view problem);
+
+// Prints "VARIABLE: problem" and ends the process with exit code 2. In between it calls the
+// stop hook, if one is installed, with that same line.
 [[noreturn]] void stop(std::string_view variable, std::string_view problem);
+
+// How the program shows a stop besides stderr (a message box, say). The kernel cannot know
+// about windows; a program that has them installs this. Null: stderr only.
+using StopHook = void (*)(const std::string& message, void* context);
+void set_stop_hook(StopHook hook, void* context);
 
 }  // namespace vela::settings
