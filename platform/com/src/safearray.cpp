@@ -47,6 +47,14 @@ char* element(SAFEARRAY* array, uint32_t index) {
 
 bool is_vector(const SAFEARRAY* array) { return array && array->cDims == 1; }
 
+// A vector whose elements are what its kept type says: that type's size apart, with data where
+// there are elements. Copying or releasing elements of any other trusts what it cannot.
+bool holds_its_type(SAFEARRAY* array) {
+    if (!is_vector(array) || !(array->fFeatures & FADF_HAVEVARTYPE)) return false;
+    const VARTYPE vt = stored_vartype(array);
+    return find_kind(vt) && array->cbElements == value_size(vt) && (array->pvData || array->rgsabound[0].cElements == 0);
+}
+
 }  // namespace
 
 extern "C" {
@@ -69,6 +77,7 @@ SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, int32_t lower_bound, uint32_t count
 HRESULT SafeArrayDestroy(SAFEARRAY* array) {
     if (!array) return S_OK;
     if (array->cLocks) return DISP_E_ARRAYISLOCKED;
+    if (!holds_its_type(array)) return E_INVALIDARG;
     const VARTYPE vt = stored_vartype(array);
     for (uint32_t i = 0; i < array->rgsabound[0].cElements; ++i) release_value(vt, element(array, i));
     std::free(block_of(array));
@@ -84,7 +93,7 @@ HRESULT SafeArrayGetVartype(SAFEARRAY* array, VARTYPE* vt) {
 HRESULT SafeArrayCopy(SAFEARRAY* array, SAFEARRAY** copy) {
     if (!copy) return E_INVALIDARG;
     *copy = nullptr;
-    if (!is_vector(array)) return E_INVALIDARG;
+    if (!holds_its_type(array)) return E_INVALIDARG;
     const VARTYPE vt = stored_vartype(array);
     const SAFEARRAYBOUND bound = array->rgsabound[0];
     SAFEARRAY* result = SafeArrayCreateVector(vt, bound.lLbound, bound.cElements);

@@ -180,4 +180,40 @@ TEST(SafeArray, CopyAndDestroyOwnTheElements) {
     EXPECT_EQ(object.references(), 1u);
 }
 
+// An array whose descriptor no longer matches its kept element type (a client wrote into it)
+// is refused rather than read past its data; once mended it copies and goes as usual.
+TEST(SafeArray, DescriptorsThatBelieTheirTypeAreRefused) {
+    struct Case {
+        const char* what;
+        VARTYPE vt;
+        uint32_t count;
+        uint32_t element_size;  // written over the descriptor's
+        bool drop_data;
+        uint16_t dimensions;
+    } cases[] = {{"elements smaller than their type", VT_BOOL, 47, 1, false, 1},
+                 {"elements of no size and no data", VT_UI1, 14, 0, true, 1},
+                 {"elements larger than their type", VT_I2, 3, 4, false, 1},
+                 {"no dimension", VT_UI1, 3, 1, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SAFEARRAY* array = SafeArrayCreateVector(c.vt, 0, c.count);
+        ASSERT_NE(array, nullptr);
+        const SAFEARRAY original = *array;
+        array->cbElements = c.element_size;
+        array->cDims = c.dimensions;
+        if (c.drop_data) array->pvData = nullptr;
+        SAFEARRAY* copy = nullptr;
+        EXPECT_EQ(SafeArrayCopy(array, &copy), E_INVALIDARG);
+        EXPECT_EQ(copy, nullptr);
+        VARIANT holder, target;
+        VariantInit(&target);
+        holder.vt = VT_ARRAY | c.vt;
+        holder.parray = array;
+        EXPECT_EQ(VariantCopy(&target, &holder), E_INVALIDARG);
+        EXPECT_EQ(SafeArrayDestroy(array), E_INVALIDARG);
+        *array = original;
+        EXPECT_EQ(SafeArrayDestroy(array), S_OK);
+    }
+}
+
 }  // namespace
