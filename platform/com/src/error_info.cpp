@@ -1,34 +1,21 @@
 #include "vela/com/error_info.h"
 
-#include <atomic>
 #include <cstdio>
 #include <string_view>
 
 #include "vela/com/bstr.h"
 #include "vela/com/dispatch.h"
 #include "vela/com/error_object.h"
+#include "vela/com/single_interface.h"
 
 namespace vela::com {
 namespace {
 
 // The error information a failure leaves: its text, for no particular interface.
-class ErrorInfo final : public IErrorInfo {
+class ErrorInfo final : public SingleInterface<IErrorInfo, IID_IErrorInfo> {
 public:
     explicit ErrorInfo(std::string description) : description_(std::move(description)) {}
 
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        *out = iid == IID_IUnknown || iid == IID_IErrorInfo ? static_cast<IErrorInfo*>(this) : nullptr;
-        if (!*out) return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
     HRESULT GetGUID(GUID* interface_id) override { return interface_id ? (*interface_id = IID_NULL, S_OK) : E_POINTER; }
     HRESULT GetSource(BSTR* source) override { return text_out(source, "VelaCom"); }
     HRESULT GetDescription(BSTR* description) override { return text_out(description, description_); }
@@ -45,7 +32,6 @@ private:
     }
 
     std::string description_;
-    std::atomic<ULONG> references_{1};
 };
 
 // The calling thread's error information; released when the thread ends.
@@ -115,11 +101,7 @@ std::string hex(HRESULT code) {
 
 }  // namespace
 
-void set_error_description(std::string text) {
-    IErrorInfo* info = new ErrorInfo(std::move(text));
-    thread_error.replace(info);
-    info->Release();
-}
+void set_error_description(std::string text) { thread_error.replace(new ErrorInfo(std::move(text))); }
 
 // Our own objects' text, read without handing the information over; a client's object that
 // is no ErrorInfo of ours gives its description.

@@ -10,6 +10,7 @@
 #include "vela/com/error_info.h"
 #include "vela/com/object.h"
 #include "vela/com/registry.h"
+#include "vela/com/single_interface.h"
 
 namespace vela::com {
 
@@ -27,23 +28,10 @@ ComPtr<IUnknown> create_object() {
     return ComPtr<IUnknown>(make_object<T>()->unknown());
 }
 
-class ClassFactory final : public IClassFactory {
+class ClassFactory final : public SingleInterface<IClassFactory, IID_IClassFactory> {
 public:
     explicit ClassFactory(Creator create) : create_(create) {}
 
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        *out = iid == IID_IUnknown || iid == IID_IClassFactory ? this : nullptr;
-        if (!*out) return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
     HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
         clear_error_description();
         if (!out) return E_POINTER;
@@ -67,7 +55,6 @@ public:
 
 private:
     Creator create_;
-    std::atomic<ULONG> references_{0};
 };
 
 inline HRESULT get_class_object(std::span<const ServedClass> classes, REFCLSID clsid, REFIID iid, void** out) {
