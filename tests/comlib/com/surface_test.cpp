@@ -2,6 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <string>
+#include <vector>
+
 #include "sim/board.h"
 #include "surface_fixture.h"
 #include "vela/com/bstr.h"
@@ -176,52 +179,59 @@ TEST_F(Surface, PortTypeKeepsAnyShort) {
     EXPECT_EQ(r->get_PortType(nullptr), E_POINTER);
 }
 
-TEST_F(Surface, QueryInterfaceWithEarlierIdentifiers) {
-    struct Case {
-        const char* name;
-        CLSID clsid;
-        std::vector<IID> answers;
-    } cases[] = {
-        {"PrinterPort", CLSID_PrinterPort, {_PrinterPort::kIids[0], _PrinterPort::kIids[1]}},
-        {"SMBusProtocall", CLSID_SMBusProtocall, {_SMBusProtocall::kIids[0], _SMBusProtocall::kIids[1]}},
-        {"SMBus", CLSID_SMBus, {_SMBus::kIids[0], _SMBus::kIids[1]}},
-        {"EEPROM", CLSID_EEPROM, {_EEPROM::kIids[0], _EEPROM::kIids[1]}},
-        {"USB", CLSID_USB, {_USB::kIids[0]}},
-    };
-    const IID others[] = {_VelaComPort::kIids[0], _DataPort::kIids[0], _StatusPort::kIids[0],
-                          vela::com::guid("{59B3E250-60A8-4D17-8C4E-2B9F5A036E71}")};  // the program's own record
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto object = create<IUnknown>(c.clsid);
-        ASSERT_TRUE(object);
-        void* first = nullptr;
-        for (const IID& iid : c.answers) {
-            void* answer = nullptr;
-            ASSERT_EQ(object->QueryInterface(iid, &answer), S_OK);
-            if (!first) first = answer;
-            EXPECT_EQ(answer, first);
-            static_cast<IUnknown*>(answer)->Release();
-        }
-        for (const IID& iid : others) {
-            void* answer = reinterpret_cast<void*>(1);
-            EXPECT_EQ(object->QueryInterface(iid, &answer), E_NOINTERFACE);
-            EXPECT_EQ(answer, nullptr);
-        }
-    }
+// Every class as its clients know it: the ProgID, the class identifier and the interface
+// identifiers (current, then earlier) the library publishes, written out as published.
+struct PublishedClass {
+    const char* progid;
+    const char* clsid;
+    std::vector<const char*> iids;
+};
+const PublishedClass kPublishedClasses[] = {
+    {"VelaCom.VelaComPort", "{3A5C10E2-7D21-4E8A-9B36-5F0C2A81D947}", {"{3A5C10E1-7D21-4E8A-9B36-5F0C2A81D947}"}},
+    {"VelaCom.PrinterPort", "{3A5C10E0-7D21-4E8A-9B36-5F0C2A81D947}",
+     {"{C4E2907C-1B7F-4C93-A2D5-7E4061B3F829}", "{3A5C10DF-7D21-4E8A-9B36-5F0C2A81D947}"}},
+    {"VelaCom.SMBusProtocall", "{3A5C10DE-7D21-4E8A-9B36-5F0C2A81D947}",
+     {"{C4E2907B-1B7F-4C93-A2D5-7E4061B3F829}", "{3A5C10DD-7D21-4E8A-9B36-5F0C2A81D947}"}},
+    {"VelaCom.SMBus", "{3A5C10D2-7D21-4E8A-9B36-5F0C2A81D947}",
+     {"{C4E2907D-1B7F-4C93-A2D5-7E4061B3F829}", "{3A5C10D1-7D21-4E8A-9B36-5F0C2A81D947}"}},
+    {"VelaCom.EEPROM", "{3A5C10D6-7D21-4E8A-9B36-5F0C2A81D947}",
+     {"{C4E2907A-1B7F-4C93-A2D5-7E4061B3F829}", "{3A5C10D5-7D21-4E8A-9B36-5F0C2A81D947}"}},
+    {"VelaCom.USB", "{3A5C10D4-7D21-4E8A-9B36-5F0C2A81D947}", {"{3A5C10D3-7D21-4E8A-9B36-5F0C2A81D947}"}},
+    {"VelaCom.DataPort", "{3A5C10D8-7D21-4E8A-9B36-5F0C2A81D947}", {"{3A5C10D7-7D21-4E8A-9B36-5F0C2A81D947}"}},
+    {"VelaCom.StatusPort", "{3A5C10DA-7D21-4E8A-9B36-5F0C2A81D947}", {"{3A5C10D9-7D21-4E8A-9B36-5F0C2A81D947}"}},
+    {"VelaCom.ControlPort", "{3A5C10DC-7D21-4E8A-9B36-5F0C2A81D947}", {"{3A5C10DB-7D21-4E8A-9B36-5F0C2A81D947}"}},
+};
+
+GUID published(const char* text) {
+    const auto parsed = vela::com::parse_guid(text);
+    EXPECT_TRUE(parsed) << text;
+    return parsed.value_or(GUID{});
 }
 
-TEST_F(Surface, ProgIdsNameEveryClass) {
-    struct Case {
-        const char* progid;
-        CLSID clsid;
-    } cases[] = {{"VelaCom.VelaComPort", CLSID_VelaComPort}, {"VelaCom.PrinterPort", CLSID_PrinterPort},
-                 {"VelaCom.SMBusProtocall", CLSID_SMBusProtocall}, {"VelaCom.SMBus", CLSID_SMBus},
-                 {"VelaCom.EEPROM", CLSID_EEPROM}, {"VelaCom.USB", CLSID_USB}, {"VelaCom.DataPort", CLSID_DataPort},
-                 {"VelaCom.StatusPort", CLSID_StatusPort}, {"VelaCom.ControlPort", CLSID_ControlPort}};
-    for (const Case& c : cases) {
-        CLSID found{};
-        EXPECT_EQ(CLSIDFromProgID(vela::com::to_utf16(c.progid).c_str(), &found), S_OK) << c.progid;
-        EXPECT_EQ(found, c.clsid) << c.progid;
+TEST_F(Surface, ClassesAnswerToTheirPublishedIdentifiers) {
+    for (const PublishedClass& c : kPublishedClasses) {
+        SCOPED_TRACE(c.progid);
+        CLSID by_name{};
+        ASSERT_EQ(CLSIDFromProgID(vela::com::to_utf16(c.progid).c_str(), &by_name), S_OK);
+        EXPECT_EQ(by_name, published(c.clsid));
+        auto object = create<IUnknown>(published(c.clsid));
+        ASSERT_TRUE(object);
+        void* first = nullptr;
+        for (const char* iid : c.iids) {
+            void* answer = nullptr;
+            ASSERT_EQ(object->QueryInterface(published(iid), &answer), S_OK) << iid;
+            if (!first) first = answer;
+            EXPECT_EQ(answer, first) << iid;  // one interface under all its identifiers
+            static_cast<IUnknown*>(answer)->Release();
+        }
+        // Another class's interface, and the identifiers the program records for itself.
+        for (const char* other : {"{3A5C10D9-7D21-4E8A-9B36-5F0C2A81D947}", "{59B3E250-60A8-4D17-8C4E-2B9F5A036E71}",
+                                  "{59B3E24F-60A8-4D17-8C4E-2B9F5A036E71}", "{59B3E251-60A8-4D17-8C4E-2B9F5A036E71}"}) {
+            if (std::string(c.iids.front()) == other) continue;
+            void* answer = reinterpret_cast<void*>(1);
+            EXPECT_EQ(object->QueryInterface(published(other), &answer), E_NOINTERFACE) << other;
+            EXPECT_EQ(answer, nullptr);
+        }
     }
     CLSID none{};
     EXPECT_EQ(CLSIDFromProgID(u"VelaCom.Parallel", &none), CO_E_CLASSSTRING);
