@@ -56,14 +56,7 @@ void register_library() {
 sim::World& fresh_machine(std::string_view topology, std::string_view os) {
     sim::World& world = sim::reset_process_world(topology);
     world.clock().set_manual(0.0);
-    const auto& id = kernel::os_identity_named(os);
-    OSVERSIONINFOA record{};
-    record.dwOSVersionInfoSize = sizeof record;
-    record.dwMajorVersion = id.major;
-    record.dwMinorVersion = id.minor;
-    record.dwBuildNumber = id.build;
-    record.dwPlatformId = id.platform;
-    kernel::substitute_version(&record);
+    kernel::substitute_version(kernel::os_identity_named(os));
     return world;
 }
 

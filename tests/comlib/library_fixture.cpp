@@ -8,14 +8,7 @@
 namespace vela::test {
 
 void pretend_os(std::string_view os) {
-    const auto& id = kernel::os_identity_named(os);
-    OSVERSIONINFOA record{};
-    record.dwOSVersionInfoSize = sizeof record;
-    record.dwMajorVersion = id.major;
-    record.dwMinorVersion = id.minor;
-    record.dwBuildNumber = id.build;
-    record.dwPlatformId = id.platform;
-    kernel::substitute_version(&record);
+    kernel::substitute_version(kernel::os_identity_named(os));
 }
 
 void LibraryOnVirtualMachine::start(std::string_view topology, std::string_view os) {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "bus_master.h"
+#include "i2c_trace.h"
 #include "sim/world.h"
 
 namespace sim {
@@ -65,14 +66,6 @@ TEST(Trace, RecordsTheLinesOfTheFirstPortWithABoardPerAccess) {
     std::remove(path.c_str());
 }
 
-const std::string kDeclarations =
-    "$version velasim $end\n"
-    "$timescale 1 us $end\n"
-    "$scope module board $end\n"
-    "$var wire 1 ! SCL $end\n"
-    "$var wire 1 \" SDA $end\n"
-    "$upscope $end\n"
-    "$enddefinitions $end\n";
 
 // The file is complete up to the last stop while the recording runs, so a process that dies
 // leaves a trace a reader can take: a transfer reaches it at its stop, anything outside a
@@ -97,7 +90,7 @@ TEST(Trace, FileHoldsEverythingUpToTheLastStopWhileRecording) {
     port.write(0, 0x03);
     const std::string path = trace_path("stops");
     world.start_trace(path);
-    std::string expected = kDeclarations + "#0\n$dumpvars\n1!\n1\"\n$end\n";
+    std::string expected = vela::test::kVcdDeclarations + "#0\n$dumpvars\n1!\n1\"\n$end\n";
     EXPECT_EQ(contents(path), expected);
     for (const Step& step : steps) {
         SCOPED_TRACE(testing::Message() << "step writing " << step.data);
@@ -175,8 +168,8 @@ TEST(TraceDeathTest, WriteFailureIsReportedOnceAndTheProcessGoesOn) {
         << "expected once: " << said;
     const std::string kept = contents(path);
     EXPECT_LE(kept.size(), 1000u);
-    EXPECT_GT(kept.size(), kDeclarations.size());
-    EXPECT_TRUE(kept.starts_with(kDeclarations)) << kept;
+    EXPECT_GT(kept.size(), vela::test::kVcdDeclarations.size());
+    EXPECT_TRUE(kept.starts_with(vela::test::kVcdDeclarations)) << kept;
     EXPECT_TRUE(kept.ends_with("1\"\n")) << kept;  // a whole piece: it ends with SDA rising
     std::remove(path.c_str());
 }

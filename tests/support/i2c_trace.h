@@ -7,6 +7,16 @@
 
 namespace vela::test {
 
+// The declarations every trace of the virtual board begins with, as a VCD reader expects them.
+inline const std::string kVcdDeclarations =
+    "$version velasim $end\n"
+    "$timescale 1 us $end\n"
+    "$scope module board $end\n"
+    "$var wire 1 ! SCL $end\n"
+    "$var wire 1 \" SDA $end\n"
+    "$upscope $end\n"
+    "$enddefinitions $end\n";
+
 struct LineSample {
     bool scl;
     bool sda;

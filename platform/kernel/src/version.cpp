@@ -54,6 +54,11 @@ const OsIdentity& os_identity_named(std::string_view name) {
                                 known + ")");
 }
 
+void substitute_version(const OsIdentity& os) {
+    const OSVERSIONINFOA record = record_of(os);
+    substitute_version(&record);
+}
+
 void substitute_version(const OSVERSIONINFOA* record) {
     if (record)
         substitute() = *record;

@@ -19,14 +19,6 @@ namespace {
 
 using vela::test::LineSample;
 
-const std::string kDeclarations =
-    "$version velasim $end\n"
-    "$timescale 1 us $end\n"
-    "$scope module board $end\n"
-    "$var wire 1 ! SCL $end\n"
-    "$var wire 1 \" SDA $end\n"
-    "$upscope $end\n"
-    "$enddefinitions $end\n";
 
 // The search probes each port with the normal polarity, then the inverted one; with an
 // inverted board the last probe is the one the wire carries as real transfers.
@@ -35,9 +27,9 @@ constexpr char kInvertedBoard[] = "port 0x378 board=inverted chip eeprom; port 0
 // Every line after the declarations is a time stamp, rising, or a value of SCL (!) or SDA
 // ("); the initial values are in $dumpvars. `closed`: the last line is the closing time stamp.
 void expect_well_formed(const std::string& trace, bool closed) {
-    ASSERT_TRUE(trace.starts_with(kDeclarations + "#0\n$dumpvars\n")) << trace.substr(0, 300);
+    ASSERT_TRUE(trace.starts_with(vela::test::kVcdDeclarations + "#0\n$dumpvars\n")) << trace.substr(0, 300);
     ASSERT_TRUE(trace.ends_with("\n"));
-    std::istringstream lines(trace.substr(kDeclarations.size()));
+    std::istringstream lines(trace.substr(vela::test::kVcdDeclarations.size()));
     std::vector<std::string> body;
     for (std::string line; std::getline(lines, line);) body.push_back(line);
     ASSERT_GE(body.size(), 5u);

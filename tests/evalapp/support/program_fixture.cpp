@@ -26,14 +26,7 @@ void regsvr(const std::string& library) {
 }
 
 void pretend_os(std::string_view os) {
-    const auto& id = vela::kernel::os_identity_named(os);
-    OSVERSIONINFOA record{};
-    record.dwOSVersionInfoSize = sizeof record;
-    record.dwMajorVersion = id.major;
-    record.dwMinorVersion = id.minor;
-    record.dwBuildNumber = id.build;
-    record.dwPlatformId = id.platform;
-    vela::kernel::substitute_version(&record);
+    vela::kernel::substitute_version(vela::kernel::os_identity_named(os));
 }
 
 }  // namespace

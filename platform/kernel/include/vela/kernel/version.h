@@ -42,5 +42,7 @@ const OsIdentity& os_identity_named(std::string_view name);
 
 // Makes GetVersionExA answer with `record` (nullptr: back to VELA_OS). For tests.
 void substitute_version(const OSVERSIONINFOA* record);
+// The same with the record that system reported. For tests and fuzz drivers.
+void substitute_version(const OsIdentity& os);
 
 }  // namespace vela::kernel
