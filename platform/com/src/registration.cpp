@@ -107,8 +107,10 @@ HRESULT unregister_type_library(const TypeLibEntry& entry) {
     return detail::update([&](Tree& tree) {
         bool changed = tree.erase(type_library_key(entry));
         // Entries another library has since taken over are not ours to remove.
-        for (const InterfaceEntry& i : entry.interfaces)
-            if (names_library(tree, interface_key(i.iid), entry.libid)) changed = tree.erase(interface_key(i.iid)) || changed;
+        for (const InterfaceEntry& i : entry.interfaces) {
+            const std::string at = interface_key(i.iid);
+            if (names_library(tree, at, entry.libid)) changed = tree.erase(at) || changed;
+        }
         for (const CLSID& c : entry.classes) {
             if (!names_library(tree, class_key(c), entry.libid)) continue;
             changed = tree.erase(class_key(c) + "\\TypeLib") || changed;

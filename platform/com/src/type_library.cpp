@@ -37,8 +37,11 @@ TypeLibrary::TypeLibrary(const TypeLibraryDescription& description, ServerCounts
     for (const ServedClass& c : description.classes) {
         const bool described = std::any_of(types_.begin(), types_.end(),
                                            [&](const auto& t) { return t->guid() == c.interface.iid; });
-        if (!described) types_.push_back(std::make_unique<TypeDescription>(*this, uint32_t(types_.size()), c.interface, nullptr));
-        types_.push_back(std::make_unique<TypeDescription>(*this, uint32_t(types_.size()), c.interface, &c));
+        auto add = [&](const ServedClass* coclass) {
+            types_.push_back(std::make_unique<TypeDescription>(*this, uint32_t(types_.size()), c.interface, coclass));
+        };
+        if (!described) add(nullptr);
+        add(&c);
     }
 }
 

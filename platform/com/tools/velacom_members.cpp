@@ -155,7 +155,8 @@ std::string result_text(VARIANT& result) {
     }
     VARIANT text;
     VariantInit(&text);
-    if (FAILED(VariantChangeType(&text, &result, 0, VT_BSTR))) return "(a value of type " + std::to_string(result.vt) + ")";
+    if (FAILED(VariantChangeType(&text, &result, 0, VT_BSTR)))
+        return "(a value of type " + std::to_string(result.vt) + ")";
     std::string out = to_utf8(text.bstrVal);
     VariantClear(&text);
     return out;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -404,6 +406,57 @@ TEST_F(TypeInformation, RegistrationWritesTheLibraryAndUnregistrationRemovesIt) 
     EXPECT_EQ(LoadRegTypeLib(published(kLibid), 2, 1, 0, &library), TYPE_E_LIBNOTREGISTERED);
     setenv("VELA_COM_REGISTRY", previous.c_str(), 1);
     std::filesystem::remove(registry);
+}
+
+struct ToolRun {
+    int exit_code;
+    std::string output;  // stdout
+};
+
+ToolRun run_members_tool(const std::string& arguments) {
+    const std::string command = vela::test::binary_folder() + "/velacom-members " + arguments + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {-1, ""};
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+// The command-line client: the list from type information alone, and a call by name.
+TEST_F(TypeInformation, MembersToolListsAndCalls) {
+    const ToolRun list = run_members_tool("VelaCom.USB");
+    EXPECT_EQ(list.exit_code, 0);
+    EXPECT_EQ(list.output,
+              "VelaCom.USB: class USB {3A5C10D4-7D21-4E8A-9B36-5F0C2A81D947}\n"
+              "interface _USB {3A5C10D3-7D21-4E8A-9B36-5F0C2A81D947} (dual, hidden, nonextensible)\n"
+              "DISPID  kind    member\n"
+              "     1  method  OpenUSBPort()\n"
+              "     2  method  CloseUSBPort()\n");
+    const ToolRun in_out = run_members_tool("VelaCom.SMBusProtocall");
+    EXPECT_NE(in_out.output.find("    28  method  PortWrite(DeviceAddress: unsigned char, AddressPointer: unsigned "
+                                 "char in-out, Data: unsigned char in-out)\n"),
+              std::string::npos)
+        << in_out.output;
+    struct Call {
+        const char* arguments;
+        int exit_code;
+        const char* output;
+    } calls[] = {
+        {"VelaCom.PrinterPort PortAddress", 0, "888\n"},  // the first port, 0x378
+        {"VelaCom.PrinterPort EEPROM", 0, "(an object of _EEPROM)\n"},
+        {"VelaCom.SMBus PortRead 300 1", 4, ""},  // 300 is no byte
+        {"VelaCom.VelaComPort Nothing", 4, ""},
+        {"VelaCom.Nothing", 2, ""},
+        {"", 1, ""},
+    };
+    for (const Call& c : calls) {
+        SCOPED_TRACE(c.arguments);
+        const ToolRun run = run_members_tool(c.arguments);
+        EXPECT_EQ(run.exit_code, c.exit_code);
+        EXPECT_EQ(run.output, c.output);
+    }
 }
 
 }  // namespace

@@ -323,8 +323,8 @@ TEST_F(LoadingTypeLibraries, FailuresTellWhatIsMissing) {
     EXPECT_NE(vela::com::error_description().find("/nonexistent/libnothing.so"), std::string::npos);
 
     // The test server registers its library's file, but hands over no type library.
-    const auto run = vela::com_test::run_program(vela::com_test::binary_folder() + "/regsvr",
-                                                 {vela::com_test::binary_folder() + "/" + vela::test_server::kFileName});
+    const std::string folder = vela::com_test::binary_folder();
+    const auto run = vela::com_test::run_program(folder + "/regsvr", {folder + "/" + vela::test_server::kFileName});
     ASSERT_EQ(run.exit_code, 0) << run.output;
     EXPECT_EQ(LoadRegTypeLib(libid, 1, 0, 0, &library), TYPE_E_CANTLOADLIBRARY);
     EXPECT_NE(vela::com::error_description().find("DllGetTypeLib"), std::string::npos);

@@ -44,7 +44,8 @@ inline HRESULT register_type_library(const void* in_module) {
 }
 
 inline HRESULT unregister_type_library(const void* in_module) {
-    return registry::unregister_type_library(type_library_entry(server_type_library(), registry::module_path(in_module)));
+    const std::string path = registry::module_path(in_module);
+    return registry::unregister_type_library(type_library_entry(server_type_library(), path));
 }
 
 }  // namespace vela::com

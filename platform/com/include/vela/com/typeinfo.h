@@ -33,7 +33,13 @@ enum TYPEKIND : int32_t {
     TKIND_UNION = 7,
 };
 
-enum FUNCKIND : int32_t { FUNC_VIRTUAL = 0, FUNC_PUREVIRTUAL = 1, FUNC_NONVIRTUAL = 2, FUNC_STATIC = 3, FUNC_DISPATCH = 4 };
+enum FUNCKIND : int32_t {
+    FUNC_VIRTUAL = 0,
+    FUNC_PUREVIRTUAL = 1,
+    FUNC_NONVIRTUAL = 2,
+    FUNC_STATIC = 3,
+    FUNC_DISPATCH = 4,
+};
 
 enum INVOKEKIND : int32_t {
     INVOKE_FUNC = DISPATCH_METHOD,
@@ -179,8 +185,8 @@ struct ITypeLib : IUnknown {
     virtual HRESULT GetLibAttr(TLIBATTR** attr /*out*/) = 0;
     virtual HRESULT GetTypeComp(ITypeComp** comp /*out*/) = 0;
     // Index -1: the library itself. Every out parameter may be null.
-    virtual HRESULT GetDocumentation(int32_t index, BSTR* name /*out*/, BSTR* doc /*out*/, uint32_t* help_context /*out*/,
-                                     BSTR* help_file /*out*/) = 0;
+    virtual HRESULT GetDocumentation(int32_t index, BSTR* name /*out*/, BSTR* doc /*out*/,
+                                     uint32_t* help_context /*out*/, BSTR* help_file /*out*/) = 0;
     // Whether a type or member has that name (any case); a found name is written back in its
     // own case. The hash is not needed here and ignored.
     virtual HRESULT IsName(OLECHAR* name /*in-out*/, uint32_t hash, BOOL* found /*out*/) = 0;
