@@ -16,10 +16,22 @@ using detail::Tree;
 
 std::string class_key(const CLSID& clsid) { return "CLSID\\" + to_string(clsid); }
 
-std::string type_library_key(const TypeLibEntry& entry) {
+std::string version_text(const TypeLibEntry& entry) {
     char version[16];
     std::snprintf(version, sizeof version, "%x.%x", unsigned(entry.major), unsigned(entry.minor));
-    return "TypeLib\\" + to_string(entry.libid) + "\\" + version;
+    return version;
+}
+
+std::string type_library_key(const TypeLibEntry& entry) {
+    return "TypeLib\\" + to_string(entry.libid) + "\\" + version_text(entry);
+}
+
+std::string interface_key(const IID& iid) { return "Interface\\" + to_string(iid); }
+
+// Whether `key`'s TypeLib entry (default value of `key`\TypeLib) names this library.
+bool names_library(const Tree& tree, const std::string& key, const GUID& libid) {
+    const std::string* named = tree.find(key + "\\TypeLib", "");
+    return named && parse_guid(*named) == libid;
 }
 
 // A ProgID is a single key name at the root.
@@ -64,11 +76,48 @@ HRESULT unregister_class(const ClassEntry& entry) {
 }
 
 HRESULT register_type_library(const TypeLibEntry& entry) {
-    return detail::update([&](Tree& tree) { return tree.set(type_library_key(entry), "", entry.name); });
+    if (!entry.server_path.empty() && !std::filesystem::path(entry.server_path).is_absolute())
+        return refuse("the server path must be absolute: '" + entry.server_path + "'");
+    const std::string key = type_library_key(entry);
+    const std::string libid = to_string(entry.libid);
+    const std::string version = version_text(entry);
+    return detail::update([&](Tree& tree) {
+        bool changed = tree.set(key, "", entry.name);
+        if (!entry.server_path.empty()) {
+            changed = tree.set(key + "\\0\\linux", "", entry.server_path) || changed;
+            changed = tree.set(key + "\\FLAGS", "", "0") || changed;
+            const std::string folder = std::filesystem::path(entry.server_path).parent_path().string();
+            changed = tree.set(key + "\\HELPDIR", "", folder) || changed;
+        }
+        for (const InterfaceEntry& i : entry.interfaces) {
+            const std::string at = interface_key(i.iid);
+            changed = tree.set(at, "", i.name) || changed;
+            changed = tree.set(at + "\\TypeLib", "", libid) || changed;
+            changed = tree.set(at + "\\TypeLib", "Version", version) || changed;
+        }
+        for (const CLSID& c : entry.classes) {
+            changed = tree.set(class_key(c) + "\\TypeLib", "", libid) || changed;
+            changed = tree.set(class_key(c) + "\\Version", "", version) || changed;
+        }
+        return changed;
+    });
 }
 
 HRESULT unregister_type_library(const TypeLibEntry& entry) {
-    return detail::update([&](Tree& tree) { return tree.erase(type_library_key(entry)); });
+    return detail::update([&](Tree& tree) {
+        bool changed = tree.erase(type_library_key(entry));
+        // Entries another library has since taken over are not ours to remove.
+        for (const InterfaceEntry& i : entry.interfaces) {
+            const std::string at = interface_key(i.iid);
+            if (names_library(tree, at, entry.libid)) changed = tree.erase(at) || changed;
+        }
+        for (const CLSID& c : entry.classes) {
+            if (!names_library(tree, class_key(c), entry.libid)) continue;
+            changed = tree.erase(class_key(c) + "\\TypeLib") || changed;
+            changed = tree.erase(class_key(c) + "\\Version") || changed;
+        }
+        return changed;
+    });
 }
 
 std::string module_path(const void* address) {

@@ -30,15 +30,22 @@ HRESULT load_server(const std::string& path, void*& handle) {
 
 }  // namespace
 
-HRESULT find_class_object_entry(const std::string& path, DllGetClassObjectFn& entry) {
+HRESULT find_server_entry(const std::string& path, const char* name, void*& entry) {
     void* handle = nullptr;
     if (const HRESULT hr = load_server(path, handle); FAILED(hr)) return hr;
-    entry = reinterpret_cast<DllGetClassObjectFn>(dlsym(handle, "DllGetClassObject"));
+    entry = dlsym(handle, name);
     if (!entry) {
-        set_error_description("the in-process server " + path + " has no entry DllGetClassObject");
+        set_error_description("the in-process server " + path + " has no entry " + name);
         return CO_E_ERRORINDLL;
     }
     return S_OK;
+}
+
+HRESULT find_class_object_entry(const std::string& path, DllGetClassObjectFn& entry) {
+    void* found = nullptr;
+    const HRESULT hr = find_server_entry(path, "DllGetClassObject", found);
+    entry = reinterpret_cast<DllGetClassObjectFn>(found);
+    return hr;
 }
 
 }  // namespace vela::com::detail

@@ -10,6 +10,9 @@ namespace vela::com::detail {
 
 // The server's DllGetClassObject. CO_E_DLLNOTFOUND when the file does not load and
 // CO_E_ERRORINDLL when it lacks the entry, with the reason in the error description.
+// The server's exported `name`, with the same failures.
+HRESULT find_server_entry(const std::string& path, const char* name, void*& entry /*out*/);
+
 HRESULT find_class_object_entry(const std::string& path, DllGetClassObjectFn& entry /*out*/);
 
 }  // namespace vela::com::detail

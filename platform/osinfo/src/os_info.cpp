@@ -7,6 +7,7 @@
 #include "vela/com/class_factory.h"
 #include "vela/com/dispatch_table.h"
 #include "vela/com/guarded.h"
+#include "vela/com/type_library.h"
 #include "vela/kernel/version.h"
 #include "vela/osinfo.h"
 
@@ -47,11 +48,16 @@ public:
 };
 
 constexpr vela::com::ServedClass kClasses[] = {
-    {vela::osinfo::CLSID_OsInfo, "OsInfo", vela::com::create_object<OsInfo>},
+    {vela::osinfo::CLSID_OsInfo, "OsInfo", vela::com::create_object<OsInfo>, vela::com::describe<_OsInfo>("_OsInfo")},
 };
 constexpr std::string_view kProgIdPrefix = "VelaSystem";
 
 }  // namespace
+
+const vela::com::TypeLibraryDescription& vela::com::server_type_library() {
+    static const TypeLibraryDescription library{vela::osinfo::LIBID_VelaSystem, "VelaSystem", 1, 0, kClasses};
+    return library;
+}
 
 #define VELA_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -59,5 +65,13 @@ VELA_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object)
     return vela::com::get_class_object(kClasses, clsid, iid, object);
 }
 VELA_EXPORT HRESULT DllCanUnloadNow() { return vela::com::can_unload_now(); }
-VELA_EXPORT HRESULT DllRegisterServer() { return vela::com::register_server(kClasses, kProgIdPrefix, kClasses); }
-VELA_EXPORT HRESULT DllUnregisterServer() { return vela::com::unregister_server(kClasses, kProgIdPrefix, kClasses); }
+VELA_EXPORT HRESULT DllGetTypeLib(ITypeLib** library) { return vela::com::get_type_library(library); }
+VELA_EXPORT HRESULT DllRegisterServer() {
+    if (const HRESULT hr = vela::com::register_server(kClasses, kProgIdPrefix, kClasses); FAILED(hr)) return hr;
+    return vela::com::register_type_library(kClasses);
+}
+VELA_EXPORT HRESULT DllUnregisterServer() {
+    const HRESULT classes = vela::com::unregister_server(kClasses, kProgIdPrefix, kClasses);
+    const HRESULT library = vela::com::unregister_type_library(kClasses);
+    return FAILED(classes) ? classes : library;
+}

@@ -190,4 +190,37 @@ TEST_F(Registry, RegistrationHelpersWriteTheLayoutAndRemoveOnlyTheirOwn) {
     EXPECT_EQ(registry::register_class({kClass, "", "Bad\\ProgID", "/lib.so"}), E_INVALIDARG);
 }
 
+TEST_F(Registry, TypeLibraryRegistersItsFileInterfacesAndClasses) {
+    constexpr CLSID kClass = vela::com::guid("{11111111-2222-3333-4444-555555555555}");
+    constexpr IID kFirst = vela::com::guid("{21111111-2222-3333-4444-555555555555}");
+    constexpr IID kSecond = vela::com::guid("{31111111-2222-3333-4444-555555555555}");
+    const registry::TypeLibEntry library{vela::com::guid("{66666666-7777-8888-9999-AAAAAAAAAAAA}"), 2, 1, "Lib",
+                                         "/opt/vela/liba.so", {{kFirst, "_First"}, {kSecond, "_Second"}}, {kClass}};
+    ASSERT_EQ(registry::register_class({kClass, "A class", "", "/opt/vela/liba.so"}), S_OK);
+    ASSERT_EQ(registry::register_type_library(library), S_OK);
+    const std::string version = "TypeLib\\{66666666-7777-8888-9999-AAAAAAAAAAAA}\\2.1";
+    const std::string first = "Interface\\{21111111-2222-3333-4444-555555555555}";
+    const std::string second = "Interface\\{31111111-2222-3333-4444-555555555555}";
+    const std::string clsid = "CLSID\\{11111111-2222-3333-4444-555555555555}";
+    EXPECT_EQ(registry::get_value(version), "Lib");
+    EXPECT_EQ(registry::get_value(version + "\\0\\linux"), "/opt/vela/liba.so");
+    EXPECT_EQ(registry::get_value(version + "\\FLAGS"), "0");
+    EXPECT_EQ(registry::get_value(version + "\\HELPDIR"), "/opt/vela");
+    EXPECT_EQ(registry::get_value(first), "_First");
+    EXPECT_EQ(registry::get_value(second + "\\TypeLib"), "{66666666-7777-8888-9999-AAAAAAAAAAAA}");
+    EXPECT_EQ(registry::get_value(second + "\\TypeLib", "Version"), "2.1");
+    EXPECT_EQ(registry::get_value(clsid + "\\TypeLib"), "{66666666-7777-8888-9999-AAAAAAAAAAAA}");
+    EXPECT_EQ(registry::get_value(clsid + "\\Version"), "2.1");
+
+    // Another library has since taken the second interface over: it stays.
+    ASSERT_EQ(registry::set_value(second + "\\TypeLib", "", "{77777777-7777-8888-9999-AAAAAAAAAAAA}"), S_OK);
+    ASSERT_EQ(registry::unregister_type_library(library), S_OK);
+    EXPECT_EQ(registry::subkeys("TypeLib"), Strings{});
+    EXPECT_EQ(registry::subkeys("Interface"), Strings{"{31111111-2222-3333-4444-555555555555}"});
+    EXPECT_EQ(registry::subkeys(clsid), Strings{"InprocServer32"});
+    EXPECT_EQ(registry::get_value(clsid), "A class");
+
+    EXPECT_EQ(registry::register_type_library({library.libid, 1, 0, "Lib", "relative/liba.so"}), E_INVALIDARG);
+}
+
 }  // namespace

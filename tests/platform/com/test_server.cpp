@@ -74,7 +74,7 @@ registry::ClassEntry class_entry() {
     return {kClsid, kDescription, kProgId, registry::module_path(&live_objects)};
 }
 
-registry::TypeLibEntry type_library() { return {kLibid, 1, 0, kLibraryName}; }
+registry::TypeLibEntry type_library() { return {kLibid, 1, 0, kLibraryName, registry::module_path(&live_objects)}; }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "library_fixture.h"
 #include "surface_fixture.h"
 #include "vela/com/bstr.h"
+#include "vela/com/typeinfo.h"
 #include "vela/osinfo.h"
 #include "virtual_machine.h"
 
@@ -50,6 +51,39 @@ TEST_F(OsInfoComponent, ReportsTheSystemGetVersionExAReports) {
         EXPECT_EQ(text_of(&_OsInfo::get_BuildNumber, *info), c.build);
         EXPECT_EQ(text_of(&_OsInfo::get_Platform, *info), c.platform);
     }
+}
+
+// Its type information, as a client that knows only the ProgID reads it.
+TEST_F(OsInfoComponent, DescribesItsTwoProperties) {
+    CLSID clsid{};
+    ASSERT_EQ(CLSIDFromProgID(u"VelaSystem.OsInfo", &clsid), S_OK);
+    ComPtr<IDispatch> object;
+    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, vela::com::IID_IDispatch,
+                               reinterpret_cast<void**>(object.put())),
+              S_OK);
+    ComPtr<ITypeInfo> info;
+    ASSERT_EQ(object->GetTypeInfo(0, 0, info.put()), S_OK);
+    TYPEATTR* attr = nullptr;
+    ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
+    EXPECT_EQ(vela::com::to_string(attr->guid), "{9D4B7E14-5A2F-4C68-B1E0-3F7A2D6C9E85}");
+    ASSERT_EQ(attr->cFuncs, 2);
+    const char* names[] = {"BuildNumber", "Platform"};
+    for (uint32_t i = 0; i < 2; ++i) {
+        FUNCDESC* f = nullptr;
+        ASSERT_EQ(info->GetFuncDesc(i, &f), S_OK);
+        EXPECT_EQ(f->invkind, 2);                 // a property get
+        EXPECT_EQ(f->cParams, 0);
+        EXPECT_EQ(f->elemdescFunc.tdesc.vt, 8);  // VT_BSTR
+        BSTR name = nullptr;
+        ASSERT_EQ(info->GetDocumentation(f->memid, &name, nullptr, nullptr, nullptr), S_OK);
+        EXPECT_EQ(vela::com::to_utf8(name), names[i]);
+        SysFreeString(name);
+        info->ReleaseFuncDesc(f);
+    }
+    info->ReleaseTypeAttr(attr);
+    ComPtr<ITypeLib> library;
+    EXPECT_EQ(LoadRegTypeLib(*vela::com::parse_guid("{9D4B7E15-5A2F-4C68-B1E0-3F7A2D6C9E85}"), 1, 0, 0, library.put()),
+              S_OK);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 namespace vela::osinfo {
 inline constexpr CLSID CLSID_OsInfo = com::guid("{9D4B7E13-5A2F-4C68-B1E0-3F7A2D6C9E85}");
+// Its type library, VelaSystem 1.0.
+inline constexpr GUID LIBID_VelaSystem = com::guid("{9D4B7E15-5A2F-4C68-B1E0-3F7A2D6C9E85}");
 }
 
 struct _OsInfo : IDispatch {

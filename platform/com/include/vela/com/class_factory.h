@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "vela/com/dispatch_table.h"
 #include "vela/com/error.h"
 #include "vela/com/error_info.h"
 #include "vela/com/object.h"
@@ -21,6 +22,7 @@ struct ServedClass {
     CLSID clsid;
     std::string_view name;  // also the ProgID's second part
     Creator create;
+    InterfaceDescription interface;  // the default one, which the class's type description names
 };
 
 template <class T>

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 #include <tuple>
@@ -16,6 +17,7 @@
 
 #include "vela/com/dispatch.h"
 #include "vela/com/object.h"
+#include "vela/com/typeinfo.h"
 
 namespace vela::com {
 
@@ -33,6 +35,12 @@ struct Member {
     MemberKind kind;
     uint32_t arguments;  // what a client passes; a result is not counted
     std::array<VARTYPE, 4> argument_types;  // automation type of each, VT_BYREF for in-out
+    // The interface of each VT_DISPATCH argument, and of an object result; null otherwise.
+    std::array<const IID*, 4> argument_interfaces;
+    VARTYPE result_type;  // VT_EMPTY: no result
+    const IID* result_interface;
+    std::array<std::string_view, 4> argument_names;  // a method's; none for property accessors
+    uint16_t flags;  // FUNCFLAG_* as its type description gives them
     // Calls the member with the client's arguments (declaration order) coerced to its types.
     // A coercion failure reports the argument's index through bad_argument.
     HRESULT (*invoke)(IDispatch* self, VARIANT* const* args, VARIANT* result, uint32_t& bad_argument);
@@ -219,6 +227,25 @@ struct Zero<VARIANT*> {
     VARIANT* get() { return &value; }
 };
 
+// The interface a parameter or result (I* or I**) refers to, if any.
+template <class P>
+constexpr const IID* interface_of() {
+    using T = std::remove_pointer_t<std::remove_pointer_t<P>>;
+    if constexpr (Interface<T>) return &T::kIids[0];
+    else return nullptr;
+}
+
+// The automation type of a member's result, from its out parameter.
+template <class Out>
+constexpr VARTYPE result_type() {
+    using R = std::remove_pointer_t<Out>;
+    if constexpr (Scalar<R>) return Automation<R>::vt;
+    else if constexpr (std::is_pointer_v<R> && Interface<std::remove_pointer_t<R>>) return VT_DISPATCH;
+    else if constexpr (std::is_same_v<R, BSTR>) return VT_BSTR;
+    else if constexpr (std::is_same_v<R, VARIANT>) return VT_VARIANT;
+    else return VT_EMPTY;
+}
+
 // The automation type a client sees for a parameter.
 template <class P>
 constexpr VARTYPE automation_type() {
@@ -272,15 +299,36 @@ HRESULT call_slot(IDispatch* self, std::size_t slot, std::index_sequence<Is...>)
     return reinterpret_cast<Fn>(table[slot])(static_cast<I*>(self), std::get<Is>(zeros).get()...);
 }
 
+// The out parameter that carries a member's result, or void.
+template <class S, bool HasResult>
+struct ResultOf {
+    using type = void;
+};
+template <class S>
+struct ResultOf<S, true> {
+    using type = std::tuple_element_t<S::count - 1, typename S::Args>;
+};
+
+using ArgumentNames = std::initializer_list<std::string_view>;
+
 template <auto Pmf, bool HasResult>
-constexpr Member member(std::string_view name, MemberKind kind) {
+constexpr Member member(std::string_view name, MemberKind kind, ArgumentNames argument_names = {}) {
     using S = Signature<decltype(Pmf)>;
     constexpr std::size_t in = S::count - (HasResult ? 1 : 0);
     static_assert(in <= 4, "members take at most four arguments");
     constexpr auto types = []<std::size_t... Is>(std::index_sequence<Is...>) {
         return std::array<VARTYPE, 4>{automation_type<std::tuple_element_t<Is, typename S::Args>>()...};
     }(std::make_index_sequence<in>{});
-    return Member{name, kind, uint32_t(in), types,
+    constexpr auto interfaces = []<std::size_t... Is>(std::index_sequence<Is...>) {
+        return std::array<const IID*, 4>{interface_of<std::tuple_element_t<Is, typename S::Args>>()...};
+    }(std::make_index_sequence<in>{});
+    using Out = typename ResultOf<S, HasResult>::type;
+    // A method names all its arguments or none; a table that miscounts does not compile.
+    if (argument_names.size() != 0 && argument_names.size() != in) throw "one name per argument";
+    std::array<std::string_view, 4> names{};
+    std::size_t at = 0;
+    for (std::string_view n : argument_names) names[at++] = n;
+    return Member{name, kind, uint32_t(in), types, interfaces, result_type<Out>(), interface_of<Out>(), names, 0,
                   [](IDispatch* self, VARIANT* const* args, VARIANT* result, uint32_t& bad) {
                       return invoke<Pmf, HasResult>(self, args, result, bad, std::make_index_sequence<in>{});
                   },
@@ -291,12 +339,14 @@ constexpr Member member(std::string_view name, MemberKind kind) {
 
 }  // namespace detail
 
-// Table entries, one per function-table slot.
+// Table entries, one per function-table slot. A method's argument names are given with it.
 template <auto Pmf>
-constexpr Member method(std::string_view name) { return detail::member<Pmf, false>(name, MemberKind::method); }
+constexpr Member method(std::string_view name, detail::ArgumentNames arguments = {}) {
+    return detail::member<Pmf, false>(name, MemberKind::method, arguments);
+}
 template <auto Pmf>
-constexpr Member method_with_result(std::string_view name) {
-    return detail::member<Pmf, true>(name, MemberKind::method);
+constexpr Member method_with_result(std::string_view name, detail::ArgumentNames arguments = {}) {
+    return detail::member<Pmf, true>(name, MemberKind::method, arguments);
 }
 template <auto Pmf>
 constexpr Member get(std::string_view name) { return detail::member<Pmf, true>(name, MemberKind::get); }
@@ -304,6 +354,11 @@ template <auto Pmf>
 constexpr Member put(std::string_view name) { return detail::member<Pmf, false>(name, MemberKind::put); }
 template <auto Pmf>
 constexpr Member putref(std::string_view name) { return detail::member<Pmf, false>(name, MemberKind::putref); }
+// An entry that browsers do not show (its type description carries FUNCDESC's hidden flag).
+constexpr Member hidden(Member m) {
+    m.flags |= FUNCFLAG_FHIDDEN;
+    return m;
+}
 
 // Name lookup and Invoke over a table. DISPIDs are the 1-based index of a name's first entry.
 DISPID dispid_of(std::span<const Member> members, std::string_view name);  // case-insensitive
@@ -311,18 +366,42 @@ HRESULT dispatch_ids_of_names(std::span<const Member> members, OLECHAR** names, 
 HRESULT dispatch_invoke(std::span<const Member> members, IDispatch* self, DISPID id, uint16_t flags,
                         DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception, uint32_t* bad_argument);
 
+// What a type library says of a dispatched interface: its table and name, and the flags that
+// are not the same for every such interface (TYPEFLAG_FHIDDEN). Every one of them is dual.
+struct InterfaceDescription {
+    IID iid;
+    std::string_view name;
+    uint16_t type_flags;
+    std::span<const Member> (*members)();
+};
+
+template <class I>
+constexpr InterfaceDescription describe(std::string_view name, uint16_t type_flags = 0) {
+    return InterfaceDescription{I::kIids[0], name, type_flags, &members_of<I>};
+}
+
+// The type library of the server this code is built into; every server defines it once.
+struct TypeLibraryDescription;
+const TypeLibraryDescription& server_type_library();
+// A new reference to the ITypeInfo of interface `iid` of `library`. The description and the
+// members' code live in the server, so a type description held counts as a live object of it.
+HRESULT interface_type_info(const TypeLibraryDescription& library, ServerCounts& counts, REFIID iid,
+                            ITypeInfo** info /*out*/);
+
 // A class of a server: QueryInterface, counting and IDispatch, all from its interface's table.
 template <class I>
 class Dispatched : public Object<I> {
 public:
     HRESULT GetTypeInfoCount(uint32_t* count) override {
         if (!count) return E_POINTER;
-        *count = 0;
+        *count = 1;
         return S_OK;
     }
-    HRESULT GetTypeInfo(uint32_t, LCID, ITypeInfo** info) override {
+    HRESULT GetTypeInfo(uint32_t index, LCID, ITypeInfo** info) override {
         if (info) *info = nullptr;
-        return E_NOTIMPL;
+        if (index != 0) return DISP_E_BADINDEX;
+        if (!info) return E_POINTER;
+        return interface_type_info(server_type_library(), server_counts, I::kIids[0], info);
     }
     HRESULT GetIDsOfNames(REFIID, OLECHAR** names, uint32_t count, LCID, DISPID* ids) override {
         return dispatch_ids_of_names(members_of<I>(), names, count, ids);

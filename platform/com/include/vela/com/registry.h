@@ -45,18 +45,36 @@ struct ClassEntry {
     std::string progid;       // may be empty: no ProgID keys
     std::string server_path;  // absolute
 };
-// And its type library:  TypeLib\{libid}\<major>.<minor> (hexadecimal)   default = name
+// And its type library:
+//   TypeLib\{libid}\<major>.<minor> (hexadecimal)   default = name
+//   TypeLib\{libid}\<major>.<minor>\0\linux        default = server_path  (when one is given)
+//   TypeLib\{libid}\<major>.<minor>\FLAGS           default = "0"
+//   TypeLib\{libid}\<major>.<minor>\HELPDIR         default = the server's folder
+// with the interfaces it describes (no proxy or stub entries: servers are only ever in-process)
+//   Interface\{iid}                                 default = name
+//   Interface\{iid}\TypeLib                         default = {libid}, Version = <major>.<minor>
+// and the classes it describes
+//   CLSID\{clsid}\TypeLib                           default = {libid}
+//   CLSID\{clsid}\Version                           default = <major>.<minor>
+struct InterfaceEntry {
+    IID iid;
+    std::string name;
+};
 struct TypeLibEntry {
     GUID libid;
     uint16_t major;
     uint16_t minor;
     std::string name;
+    std::string server_path = {};  // absolute; "" writes no file keys
+    std::vector<InterfaceEntry> interfaces = {};
+    std::vector<CLSID> classes = {};
 };
 
 HRESULT register_class(const ClassEntry& entry);
 // Removes CLSID\{clsid}, and <progid> when it still names this class.
 HRESULT unregister_class(const ClassEntry& entry);
 HRESULT register_type_library(const TypeLibEntry& entry);
+// Removes the version's key, and the interface and class entries that still name this library.
 HRESULT unregister_type_library(const TypeLibEntry& entry);
 
 // The absolute path of the shared object holding `address` (any function or variable of it),
