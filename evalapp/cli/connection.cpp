@@ -111,6 +111,9 @@ std::string describe(const Connection& c) {
 }
 
 ChipSearch::ChipSearch(bool parallel_port, bool smbus, std::optional<int32_t> base) {
+    // The search counts a failure as "nothing found there"; a library that cannot even be
+    // created is not that.
+    link::com_port();
     if (smbus) use_host_base(base);
     NoProgress progress;
     search_.run_search({.parallel_port = parallel_port, .smbus = smbus}, progress);

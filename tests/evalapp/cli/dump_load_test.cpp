@@ -95,13 +95,13 @@ TEST_F(DumpLoadTest, JsonDumpHoldsEveryRegisterOfTheMapInOrder) {
 
 TEST_F(DumpLoadTest, TextDumpNamesBitsAndDegrees) {
     chip().poke(0x40, 0x81);
-    chip().poke(0x39, 0xFF);
+    chip().poke(0x39, 0xF6);
     const Outcome result = tmx({"dump"});
     ASSERT_EQ(result.code, 0) << result.err;
     const std::vector<std::string> lines = lines_of(result.out);
     ASSERT_EQ(lines.size(), 23u);
     EXPECT_EQ(lines[3], "0x40  configuration             read/write  0x81  START, Reserved");
-    EXPECT_EQ(lines[19], "0x39  int-temp-high             read/write  0xFF  -1 C");
+    EXPECT_EQ(lines[19], "0x39  int-temp-high             read/write  0xF6  -10 C, Bit 1, Bit 2, Bit 4, Bit 5, Bit 6, Bit 7");
 }
 
 TEST_F(DumpLoadTest, LoadOfAnEarlierDumpPutsTheChipBack) {
