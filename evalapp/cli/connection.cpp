@@ -4,6 +4,7 @@
 #include "cli/numbers.h"
 #include "link/device_link.h"
 #include "registers/register_map.h"
+#include "visual/register_access.h"
 
 namespace evalapp::cli {
 
@@ -12,10 +13,6 @@ namespace {
 using link::check;
 using registers::reg::kCompanyId;
 using registers::reg::kCompanyIdValue;
-
-constexpr int16_t kPortTypeParallel = 0;
-constexpr int16_t kPortTypeSmbus = 1;
-constexpr uint8_t kMediumHostSmbus = 0;
 
 // A script has no bar to watch.
 class NoProgress : public search::SearchProgress {
@@ -55,7 +52,7 @@ void use_parallel_port(const LinkChoice& choice) {
     check(engine->put_RepeatedStart(VARIANT_TRUE), "RepeatedStart");
     check(engine->put_DataInverted(choice.inverted ? VARIANT_TRUE : VARIANT_FALSE), "DataInverted");
     check(engine->put_DeviceAddress(address8), "DeviceAddress");
-    check(link::com_port().put_PortType(kPortTypeParallel), "PortType");
+    check(link::com_port().put_PortType(link::kPortTypeParallel), "PortType");
     int16_t port_address = 0;
     check(engine->get_PortAddress(&port_address), "PortAddress");
     link::SharedState& s = link::shared();
@@ -67,8 +64,8 @@ void use_parallel_port(const LinkChoice& choice) {
 void use_host_smbus(const LinkChoice& choice) {
     use_host_base(choice.base);
     check(link::host_adapter()->put_DeviceAddress(choice.address7), "DeviceAddress");
-    check(link::com_port().put_PortType(kPortTypeSmbus), "PortType");
-    link::shared().comms_medium = kMediumHostSmbus;
+    check(link::com_port().put_PortType(link::kPortTypeSmbus), "PortType");
+    link::shared().comms_medium = link::kHostSmbus;
     link::shared().device_address = choice.address7;
 }
 
@@ -144,18 +141,8 @@ Connection connect(const LinkChoice& choice, bool require_chip) {
     return connection;
 }
 
-uint8_t read_chip(uint8_t reg) {
-    link::SharedState& s = link::shared();
-    s.register_pointer = reg;
-    link::read_register();
-    return uint8_t(s.read_value);
-}
+uint8_t read_chip(uint8_t reg) { return visual::read_byte(reg); }
 
-void write_chip(uint8_t reg, uint8_t value) {
-    link::SharedState& s = link::shared();
-    s.register_pointer = reg;
-    s.write_value = value;
-    link::write_register();
-}
+void write_chip(uint8_t reg, uint8_t value) { visual::write_byte(reg, value); }
 
 }  // namespace evalapp::cli

@@ -12,14 +12,13 @@ namespace evalapp::search {
 namespace {
 
 using link::check;
+using link::kPortTypeParallel;
+using link::kPortTypeSmbus;
 using registers::reg::kCompanyId;
 using registers::reg::kCompanyIdValue;
 
 constexpr int kProgressPerMedium = 33;
 constexpr int kProgressPerPort = 8;
-constexpr int16_t kPortTypeParallel = 0;
-constexpr int16_t kPortTypeSmbus = 1;
-constexpr uint8_t kMediumHostSmbus = 0;
 
 // "Printer port 378h: ", for the causes met on the port selected now.
 QString selected_port_label() {
@@ -201,7 +200,7 @@ void DeviceSearch::finish_on_parallel_port(int entry_number) {
 void DeviceSearch::finish_on_smbus(uint8_t address7) {
     attempt([&] { check(link::host_adapter()->put_DeviceAddress(address7), "DeviceAddress"); });
     attempt([&] { check(link::com_port().put_PortType(kPortTypeSmbus), "PortType"); });
-    link::shared().comms_medium = kMediumHostSmbus;
+    link::shared().comms_medium = link::kHostSmbus;
 }
 
 void DeviceSearch::clear_results() {
