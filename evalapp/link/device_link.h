@@ -14,6 +14,10 @@
 namespace evalapp::link {
 
 inline constexpr uint8_t kParallelPort = 1;  // comms_medium; anything else is the host SMBus
+inline constexpr uint8_t kHostSmbus = 0;     // comms_medium as Finish sets it for the host SMBus
+// The root object's PortType, which records the medium chosen.
+inline constexpr int16_t kPortTypeParallel = 0;
+inline constexpr int16_t kPortTypeSmbus = 1;
 
 struct SharedState {
     vela::com::ComPtr<_VelaComPort> com_port;  // made at the first use of com_port()

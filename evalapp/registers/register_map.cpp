@@ -55,6 +55,16 @@ const RegisterEntry* entry_for_label(int label_index) {
     return &kMap[std::size_t(label_index - 1)];
 }
 
+bool holds_temperature(uint8_t address) {
+    switch (address) {
+    case 0x20: case 0x26: case 0x27:  // measured
+    case 0x2B: case 0x2C: case 0x37: case 0x38: case 0x39: case 0x3A:  // high and low limits
+        return true;
+    default:
+        return false;
+    }
+}
+
 int decode_temperature(uint8_t byte) { return byte >= 128 ? int(byte) - 256 : int(byte); }
 
 uint8_t encode_temperature(int celsius) { return uint8_t(celsius < 0 ? 256 + celsius : celsius); }

@@ -56,6 +56,8 @@ const std::array<RegisterEntry, kRegisterCount>& register_map();
 const RegisterEntry* entry_for_label(int label_index);
 
 // Temperature bytes: whole degrees C, signed 8-bit two's complement.
+// The registers read that way: the measured temperatures and their limits.
+bool holds_temperature(uint8_t address);
 int decode_temperature(uint8_t byte);     // 0x80 -> -128, 0xFF -> -1
 uint8_t encode_temperature(int celsius);  // -1 -> 0xFF; expects -128..127
 

@@ -1,9 +1,6 @@
 #include "search/device_search.h"
 
-#include <QCoreApplication>
-#include <QProgressBar>
 #include <QRegularExpression>
-#include <algorithm>
 #include <stdexcept>
 
 #include "link/device_link.h"
@@ -15,22 +12,13 @@ namespace evalapp::search {
 namespace {
 
 using link::check;
+using link::kPortTypeParallel;
+using link::kPortTypeSmbus;
 using registers::reg::kCompanyId;
 using registers::reg::kCompanyIdValue;
 
 constexpr int kProgressPerMedium = 33;
 constexpr int kProgressPerPort = 8;
-constexpr int16_t kPortTypeParallel = 0;
-constexpr int16_t kPortTypeSmbus = 1;
-constexpr uint8_t kMediumHostSmbus = 0;
-
-// The search holds the user-interface thread, so the bar is painted from here; user input
-// waits until the search is over.
-void advance(QProgressBar& progress, int step) {
-    progress.setValue(std::min(progress.value() + step, progress.maximum()));
-    progress.repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
 
 // "Printer port 378h: ", for the causes met on the port selected now.
 QString selected_port_label() {
@@ -73,9 +61,8 @@ QString failure_reason(const link::LinkError& error) {
     return reason.remove(entry);
 }
 
-void DeviceSearch::run_search(const SearchMedia& media, QProgressBar& progress) {
-    progress.setMaximum(kProgressPerMedium * media.ticked());
-    progress.setValue(0);
+void DeviceSearch::run_search(const SearchMedia& media, SearchProgress& progress) {
+    progress.start(kProgressPerMedium * media.ticked());
     searched_ = media;
     parallel_port_causes_.clear();
     smbus_causes_.clear();
@@ -83,7 +70,7 @@ void DeviceSearch::run_search(const SearchMedia& media, QProgressBar& progress) 
     if (media.smbus) noting_failure(smbus_causes_, {}, [&] { search_smbus(progress); });
 }
 
-void DeviceSearch::search_parallel_ports(QProgressBar& progress) {
+void DeviceSearch::search_parallel_ports(SearchProgress& progress) {
     const auto port = link::printer_port();
     uint8_t port_count = 0;
     check(port->get_PrinterPortsDetected(&port_count), "PrinterPortsDetected");
@@ -95,7 +82,7 @@ void DeviceSearch::search_parallel_ports(QProgressBar& progress) {
         check(engine->put_RepeatedStart(VARIANT_TRUE), "RepeatedStart");
     });
     for (uint8_t index = 0; index < port_count; ++index) {
-        advance(progress, kProgressPerPort);
+        progress.advance(kProgressPerPort);
         search_port(index);
     }
 }
@@ -130,11 +117,11 @@ void DeviceSearch::probe_candidates(uint8_t port_index) {
     }
 }
 
-void DeviceSearch::search_smbus(QProgressBar& progress) {
+void DeviceSearch::search_smbus(SearchProgress& progress) {
     const int step = kProgressPerMedium / int(candidate_addresses_.size());
     const auto adapter = link::host_adapter();
     for (const uint8_t candidate : candidate_addresses_) {
-        advance(progress, step);
+        progress.advance(step);
         const uint8_t address7 = candidate / 2;
         noting_failure(smbus_causes_, QStringLiteral("SMBus: "), [&] {
             uint8_t company_id = 0;
@@ -213,7 +200,7 @@ void DeviceSearch::finish_on_parallel_port(int entry_number) {
 void DeviceSearch::finish_on_smbus(uint8_t address7) {
     attempt([&] { check(link::host_adapter()->put_DeviceAddress(address7), "DeviceAddress"); });
     attempt([&] { check(link::com_port().put_PortType(kPortTypeSmbus), "PortType"); });
-    link::shared().comms_medium = kMediumHostSmbus;
+    link::shared().comms_medium = link::kHostSmbus;
 }
 
 void DeviceSearch::clear_results() {

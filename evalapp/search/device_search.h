@@ -2,7 +2,8 @@
 // The device search: probes every detected parallel port in both data polarities, and the
 // host SMBus, for a device whose Company ID reads as a TMX7410's; lists the finds; and on
 // Finish sets the library and the link up for the chosen one. It works on the library
-// through the link's com_port, apart from the wizard's widgets.
+// through the link's com_port, apart from the wizard's widgets, so the command-line tool
+// runs the very same search.
 
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,14 @@ struct SearchMedia {
     int ticked() const { return int(parallel_port) + int(smbus) + int(usb); }
 };
 
+// What the search reports its advance to: the wizard's bar, or nothing.
+class SearchProgress {
+public:
+    virtual ~SearchProgress() = default;
+    virtual void start(int maximum) = 0;  // the value back to 0
+    virtual void advance(int step) = 0;   // by `step`, never beyond the maximum
+};
+
 struct PortFind {
     uint8_t address;  // 8-bit form
     uint8_t port_index;
@@ -48,6 +57,8 @@ public:
     // Each ticked medium is a third of the bar's range; the bar is repainted after every step.
     // A failure on one port or medium counts as "nothing found there" and is kept as a cause;
     // the search goes on with the next.
+    void run_search(const SearchMedia& media, SearchProgress& progress);
+    // The same with the wizard's bar, repainted after every step (search_progress_bar.cpp).
     void run_search(const SearchMedia& media, QProgressBar& progress);
     // The entries for the finds: parallel-port finds first, in the order found.
     ResultList fill_result_list();
@@ -64,8 +75,8 @@ public:
     const std::vector<uint8_t>& smbus_results() const { return smbus_results_; }
 
 private:
-    void search_parallel_ports(QProgressBar& progress);
-    void search_smbus(QProgressBar& progress);
+    void search_parallel_ports(SearchProgress& progress);
+    void search_smbus(SearchProgress& progress);
     void search_port(uint8_t port_index);
     void probe_candidates(uint8_t port_index);
     void add_causes(ResultList& list) const;

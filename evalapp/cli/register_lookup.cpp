@@ -1,0 +1,71 @@
+#include "cli/register_lookup.h"
+
+#include <cctype>
+
+#include "cli/failure.h"
+#include "cli/numbers.h"
+#include "vela/kernel/settings.h"
+
+namespace evalapp::cli {
+
+namespace {
+
+// Letters and digits only, in lower case: how names are compared.
+std::string folded(std::string_view text) {
+    std::string out;
+    for (const char c : text)
+        if (std::isalnum(static_cast<unsigned char>(c))) out += char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+const RegisterEntry* entry_named(std::string_view text) {
+    const std::string wanted = folded(text);
+    if (wanted.empty()) return nullptr;
+    for (const RegisterEntry& entry : registers::register_map())
+        if (folded(entry.panel_caption) == wanted || folded(entry.current_name) == wanted) return &entry;
+    return nullptr;
+}
+
+}  // namespace
+
+const RegisterEntry* entry_at(uint8_t address) {
+    for (const RegisterEntry& entry : registers::register_map())
+        if (entry.address == address) return &entry;
+    return nullptr;
+}
+
+const RegisterEntry& register_argument(std::string_view text) {
+    if (const auto address = parse_hex(text, 0xFF)) {
+        if (const RegisterEntry* entry = entry_at(uint8_t(*address))) return *entry;
+        usage_error("no register of the TMX7410 at " + hex(*address) + "; tmx7410 dump lists them all");
+    }
+    if (const RegisterEntry* entry = entry_named(text)) return *entry;
+    usage_error("unknown register " + vela::settings::quoted(text) +
+                "; give its address in hexadecimal or its name (tmx7410 dump lists them all)");
+}
+
+std::string key_of(const RegisterEntry& entry) {
+    std::string key;
+    bool gap = false;
+    for (const char c : entry.panel_caption) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+            gap = !key.empty();
+            continue;
+        }
+        if (gap) key += '-';
+        key += char(std::tolower(static_cast<unsigned char>(c)));
+        gap = false;
+    }
+    return key;
+}
+
+bool is_writable(const RegisterEntry& entry) { return entry.access == registers::Access::read_write; }
+
+std::vector<std::string> bits_set(const RegisterEntry& entry, uint8_t value) {
+    std::vector<std::string> names;
+    for (int bit = 0; bit < 8; ++bit)
+        if (value & (1u << bit)) names.emplace_back((*entry.bit_names)[std::size_t(bit)]);
+    return names;
+}
+
+}  // namespace evalapp::cli

@@ -1,0 +1,100 @@
+#include "cli/tool.h"
+
+#include <algorithm>
+
+#include "cli/verbs.h"
+#include "link/device_link.h"
+#include "search/device_search.h"
+#include "vela/com/hresult.h"
+#include "vela/kernel/settings.h"
+
+namespace evalapp::cli {
+
+namespace {
+
+constexpr std::string_view kOverview =
+    "usage: tmx7410 VERB [OPTIONS] [ARGUMENTS]\n"
+    "\n"
+    "The TMX7410 thermal monitor from scripts, through the VelaCom library as the evaluation\n"
+    "program reaches it. Addresses are hexadecimal (0x optional); values are decimal, or\n"
+    "hexadecimal with 0x. Nothing asks for confirmation.\n"
+    "\n"
+    "verbs:\n";
+
+constexpr std::string_view kExitCodes =
+    "\n"
+    "exit codes: 0 done; 1 no TMX7410 found, or none answering where the options say;\n"
+    "2 usage: bad option or argument, unknown register, value out of range, read-only register\n"
+    "(nothing reaches the bus); 3 the library, a device or a file failed; 4 the device holds\n"
+    "another value than the one written.\n"
+    "\n"
+    "tmx7410 VERB --help says more about each verb.\n";
+
+const Verb* find_verb(std::string_view name) {
+    const auto& all = verbs();
+    const auto it = std::find_if(all.begin(), all.end(), [&](const Verb& v) { return v.name == name; });
+    return it == all.end() ? nullptr : &*it;
+}
+
+void print_overview(std::ostream& out) {
+    out << kOverview;
+    for (const Verb& verb : verbs()) {
+        std::string name(verb.name);
+        name.resize(8, ' ');
+        out << "  " << name << verb.summary << '\n';
+    }
+    out << kExitCodes;
+}
+
+// What the library said, and what usually helps.
+std::string library_failure(const link::LinkError& error) {
+    std::string text = "the library failed: " + search::failure_reason(error).toStdString();
+    if (error.code() == REGDB_E_CLASSNOTREG)
+        text += "\nregister it first: build/bin/regsvr build/bin/libVelaComPort01.so (VELA_COM_REGISTRY names the registry)";
+    else
+        text += "\nthe README's \"Running on real hardware\" says how to reach ports and the SMBus";
+    return text;
+}
+
+Exit run_verb(const Verb& verb, const Arguments& arguments, Output& output) {
+    try {
+        return verb.run(arguments, output);
+    } catch (const link::LinkError& error) {
+        throw Failure(Exit::io, library_failure(error));
+    }
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
+    Output output{out, err};
+    std::string verb_name;
+    try {
+        const Arguments arguments = parse_arguments(words);
+        verb_name = arguments.verb;
+        if (arguments.verb.empty()) {
+            print_overview(arguments.has("--help") ? out : err);
+            return int(arguments.has("--help") ? Exit::ok : Exit::usage);
+        }
+        const Verb* verb = find_verb(arguments.verb);
+        if (!verb) usage_error("unknown verb " + vela::settings::quoted(arguments.verb) + "; tmx7410 --help lists them");
+        if (arguments.has("--help")) {
+            out << verb->help << (verb->takes_link ? kLinkHelp : "");
+            return int(Exit::ok);
+        }
+        const Exit code = run_verb(*verb, arguments, output);
+        link::reset_shared_state();  // the library's objects go, and the ports with them
+        return int(code);
+    } catch (const Failure& failure) {
+        link::reset_shared_state();
+        err << "tmx7410" << (verb_name.empty() || !find_verb(verb_name) ? "" : " " + verb_name) << ": " << failure.what()
+            << '\n';
+        return int(failure.code());
+    } catch (const std::exception& error) {
+        link::reset_shared_state();
+        err << "tmx7410: " << error.what() << '\n';
+        return int(Exit::io);
+    }
+}
+
+}  // namespace evalapp::cli

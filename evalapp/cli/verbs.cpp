@@ -1,0 +1,115 @@
+#include "cli/verbs.h"
+
+namespace evalapp::cli {
+
+const std::vector<std::string_view> kLinkOptions{"--port", "--inverted", "--normal", "--smbus", "--base", "--address"};
+
+const std::string_view kLinkHelp =
+    "\n"
+    "which chip (without these, the first one tmx7410 detect finds):\n"
+    "  --port HEX       the evaluation board on the parallel port at that base (378)\n"
+    "  --inverted       the board's data lines are inverted (--normal: they are not, the default)\n"
+    "  --smbus          the chip on the host SMBus\n"
+    "  --base HEX       the host SMBus controller's base address, when not the one the library finds\n"
+    "  --address HEX    the chip's 7-bit address with --port or --smbus (2E)\n"
+    "The environment can hold them: TMX7410_PORT, TMX7410_INVERTED=1, TMX7410_SMBUS=1,\n"
+    "TMX7410_BASE, TMX7410_ADDRESS; options on the command line come first. VELA_DEVICES,\n"
+    "VELA_VIRTUAL_BOARD and VELA_TRACE choose the machine as for the program (README).\n";
+
+namespace {
+
+constexpr std::string_view kDetectHelp =
+    "usage: tmx7410 detect [--parallel] [--smbus [--base HEX]]\n"
+    "\n"
+    "Searches the parallel ports (in both polarities) and the host SMBus for TMX7410s, as the\n"
+    "program's wizard does, and prints one line per chip found:\n"
+    "  MEDIUM PORT POLARITY ADDRESS REVISION\n"
+    "  parallel 0x378 normal 0x2E 0x20\n"
+    "  smbus 0xB00 - 0x2E 0x20\n"
+    "PORT is the parallel port's base, or the host SMBus controller's; ADDRESS the 7-bit address.\n"
+    "Exit code 1 when none is found, with what the search met on each medium.\n"
+    "\n"
+    "  --parallel       search the parallel ports (without --parallel or --smbus: both media)\n"
+    "  --smbus          search the host SMBus\n"
+    "  --base HEX       the host SMBus controller's base address (TMX7410_BASE)\n";
+
+constexpr std::string_view kGetHelp =
+    "usage: tmx7410 get [--celsius] [LINK OPTIONS] REG...\n"
+    "\n"
+    "Reads registers and prints each value on a line of its own, in hexadecimal (0x41).\n"
+    "REG is an address in hexadecimal (3E, 0x3E) or a name of the register map, in any case,\n"
+    "blanks and dots aside (company-id, \"Company ID\"); tmx7410 dump lists them all.\n"
+    "\n"
+    "  --celsius        print temperature registers in whole degrees Celsius (-128 to 127)\n";
+
+constexpr std::string_view kSetHelp =
+    "usage: tmx7410 set [--celsius] [LINK OPTIONS] REG VALUE [REG VALUE]...\n"
+    "\n"
+    "Writes registers in the order given, reads each back and prints what the chip holds, one\n"
+    "line each. VALUE is decimal (80) or hexadecimal with 0x (0x50). Every register and value is\n"
+    "checked before anything is written: a read-only register, an unknown one or a value out of\n"
+    "range writes nothing (exit code 2). Exit code 4 when the chip holds another value than the\n"
+    "one written (Interrupt Status excepted: writing a 1 clears its flags).\n"
+    "\n"
+    "  --celsius        VALUEs in whole degrees Celsius (-128 to 127), temperature limits only\n";
+
+constexpr std::string_view kDumpHelp =
+    "usage: tmx7410 dump [--json] [LINK OPTIONS]\n"
+    "\n"
+    "Reads every register of the map, in the map's order, and prints address, name, access,\n"
+    "value, the names of the bits set and, for temperature registers, degrees Celsius.\n"
+    "\n"
+    "  --json           as JSON, the form tmx7410 load takes back\n";
+
+constexpr std::string_view kLoadHelp =
+    "usage: tmx7410 load [--dry-run] [LINK OPTIONS] FILE\n"
+    "\n"
+    "Writes the writable registers of a dump (tmx7410 dump --json) back: trip points, limits,\n"
+    "mask and fan drive first, Remote Function and Fan Speed Ramp next, Configuration (START)\n"
+    "last, so monitoring starts on the new limits. Read-only registers and the Interrupt\n"
+    "Status flags are not written. Each register is read back and reported. The whole file is\n"
+    "checked before anything is written (exit code 2 when it is not a dump of this chip).\n"
+    "FILE - reads the dump from standard input.\n"
+    "\n"
+    "  --dry-run        check the file and print what would be written, without the bus\n";
+
+constexpr std::string_view kWatchHelp =
+    "usage: tmx7410 watch [--interval MS] [--count N] [--csv FILE] [LINK OPTIONS]\n"
+    "\n"
+    "Reads both temperatures, the fan drive and the interrupt status every MS milliseconds\n"
+    "(1000) and writes one CSV row per reading:\n"
+    "  time,internal_c,external_c,fan_drive,interrupt_status\n"
+    "  2024-05-01T12:00:00.125Z,25,27,0,0x00\n"
+    "The time is UTC in ISO 8601. Rows go to standard output, or with --csv to FILE, and then\n"
+    "standard output shows a line whenever a value changes. It stops after N rows (no --count:\n"
+    "never) or on Ctrl-C (SIGINT) or SIGTERM, with the last row whole, and exits 0.\n";
+
+constexpr std::string_view kEepromHelp =
+    "usage: tmx7410 eeprom read ADDR [COUNT] [LINK OPTIONS] [--eeprom-address HEX]\n"
+    "       tmx7410 eeprom write ADDR BYTE... [LINK OPTIONS] [--eeprom-address HEX]\n"
+    "\n"
+    "The serial EEPROM of the evaluation board on the parallel port, through the library's\n"
+    "EEPROM driver. ADDR is the memory address in hexadecimal (0 to FFFF). read prints COUNT\n"
+    "bytes (1; decimal, up to 4096) as rows of 16: \"0x0010: 12 34 ...\". write writes the BYTEs\n"
+    "(decimal, or hexadecimal with 0x) from ADDR on, waiting out each write cycle, then reads\n"
+    "them back and prints them as read does (exit code 4 when one differs).\n"
+    "With --port the board needs no TMX7410; otherwise the board is the first the search finds.\n"
+    "\n"
+    "  --eeprom-address HEX   the EEPROM's 7-bit address (50)\n";
+
+}  // namespace
+
+const std::vector<Verb>& verbs() {
+    static const std::vector<Verb> all{
+        {"detect", "find every TMX7410 on the parallel ports and the host SMBus", kDetectHelp, false, run_detect},
+        {"get", "read registers", kGetHelp, true, run_get},
+        {"set", "write registers and read them back", kSetHelp, true, run_set},
+        {"dump", "read every register of the map (--json for load)", kDumpHelp, true, run_dump},
+        {"load", "write the writable registers of a dump back", kLoadHelp, true, run_load},
+        {"watch", "log temperatures, fan drive and interrupt status as CSV", kWatchHelp, true, run_watch},
+        {"eeprom", "read or write the evaluation board's EEPROM", kEepromHelp, true, run_eeprom},
+    };
+    return all;
+}
+
+}  // namespace evalapp::cli

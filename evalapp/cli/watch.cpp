@@ -1,0 +1,115 @@
+// tmx7410 watch: both temperatures, the fan drive and the interrupt status, one CSV row per tick.
+
+#include <QDateTime>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+#include "cli/connection.h"
+#include "cli/numbers.h"
+#include "cli/stop_signals.h"
+#include "cli/verbs.h"
+#include "registers/register_map.h"
+#include "vela/kernel/settings.h"
+
+namespace evalapp::cli {
+
+namespace {
+
+using namespace registers::reg;
+using registers::decode_temperature;
+
+constexpr std::string_view kHeader = "time,internal_c,external_c,fan_drive,interrupt_status";
+constexpr uint32_t kDefaultIntervalMs = 1000;
+constexpr uint32_t kMaxIntervalMs = 86'400'000;  // a day
+constexpr auto kStopCheck = std::chrono::milliseconds(20);
+
+struct Reading {
+    uint8_t internal, external, fan_drive, interrupt_status;
+    bool operator==(const Reading&) const = default;
+};
+
+Reading read_monitor() {
+    return {read_chip(kInternalTemp), read_chip(kExternalTemp), read_chip(kAnalogOutput), read_chip(kInterruptStatus)};
+}
+
+std::string csv_row(const Reading& r) {
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString() + ',' +
+           std::to_string(decode_temperature(r.internal)) + ',' + std::to_string(decode_temperature(r.external)) + ',' +
+           std::to_string(r.fan_drive) + ',' + hex(r.interrupt_status);
+}
+
+std::string change_line(const Reading& r) {
+    return "internal " + std::to_string(decode_temperature(r.internal)) + " C, external " +
+           std::to_string(decode_temperature(r.external)) + " C, fan drive " + std::to_string(r.fan_drive) +
+           ", interrupt status " + hex(r.interrupt_status);
+}
+
+// The CSV file, each row flushed so that what is there is whole whenever the tool stops.
+class CsvFile {
+public:
+    explicit CsvFile(const std::string& path) : path_(path), file_(path, std::ios::out | std::ios::trunc) {
+        if (!file_) fail("cannot open");
+    }
+    void write(std::string_view line) {
+        file_ << line << '\n';
+        file_.flush();
+        if (!file_) fail("cannot write on");
+    }
+
+private:
+    [[noreturn]] void fail(const char* what) {
+        throw Failure(Exit::io, std::string(what) + " " + vela::settings::quoted(path_) + ": " + std::strerror(errno));
+    }
+    std::string path_;
+    std::ofstream file_;
+};
+
+// Sleeps until `until`, looking for a stop request every few milliseconds.
+void wait_until(std::chrono::steady_clock::time_point until, const StopSignals& signals) {
+    while (!signals.stop_requested()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= until) return;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(until - now, kStopCheck));
+    }
+}
+
+}  // namespace
+
+Exit run_watch(const Arguments& arguments, Output& output) {
+    std::vector<std::string_view> options = kLinkOptions;
+    options.insert(options.end(), {"--interval", "--count", "--csv"});
+    allow_only(arguments, options);
+    if (!arguments.words.empty()) usage_error("watch takes no arguments; see tmx7410 watch --help");
+    const auto interval_text = arguments.value("--interval");
+    const std::chrono::milliseconds interval(
+        interval_text ? value_argument(*interval_text, kMaxIntervalMs, "--interval") : kDefaultIntervalMs);
+    std::optional<uint32_t> count;
+    if (const auto text = arguments.value("--count")) count = value_argument(*text, 0xFFFFFFFF, "--count");
+    const LinkChoice choice = link_choice(arguments);
+    std::optional<CsvFile> csv;
+    if (const auto path = arguments.value("--csv")) csv.emplace(*path);
+
+    const StopSignals signals;
+    connect(choice);
+    const auto row = [&](std::string_view line) { csv ? csv->write(line) : void(output.out << line << '\n' << std::flush); };
+    row(kHeader);
+    std::optional<Reading> last;
+    auto next_tick = std::chrono::steady_clock::now();
+    for (uint32_t rows = 0; !count || rows < *count; ++rows) {
+        if (rows > 0) wait_until(next_tick, signals);
+        if (signals.stop_requested()) break;
+        const Reading reading = read_monitor();
+        row(csv_row(reading));
+        if (csv && reading != last) output.out << change_line(reading) << '\n' << std::flush;
+        last = reading;
+        next_tick = std::max(next_tick + interval, std::chrono::steady_clock::now());  // late: no burst
+    }
+    return Exit::ok;
+}
+
+}  // namespace evalapp::cli

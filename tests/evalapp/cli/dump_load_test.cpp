@@ -1,0 +1,177 @@
+// dump and load: every register of the map out, the writable ones back in a safe order, and a
+// file that is not a dump refused before the bus.
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+#include <fstream>
+#include <set>
+
+#include "cli_fixture.h"
+#include "sim/board.h"
+#include "sim/tmx7410.h"
+#include "virtual_machine.h"
+
+namespace evalapp::test {
+namespace {
+
+struct MapRow {
+    const char* address;
+    const char* name;
+    const char* access;
+};
+
+// The TMX7410's registers in label order, as the register map gives them.
+const MapRow kMap[] = {
+    {"0x3E", "Company ID", "read-only"},
+    {"0x3F", "Revision", "read-only"},
+    {"0x40", "Configuration", "read/write"},
+    {"0x41", "Interrupt Status", "read/write"},
+    {"0x43", "Interrupt Mask", "read/write"},
+    {"0x4C", "Alert Status", "read-only"},
+    {"0x13", "Local temp. trip point", "read/write"},
+    {"0x14", "External temp. trip point", "read/write"},
+    {"0x17", "Default local temp. trip point", "read-only"},
+    {"0x18", "Default external temp. trip point", "read-only"},
+    {"0x19", "Analog Output", "read/write"},
+    {"0x20", "External Temp 2 measured ", "read-only"},
+    {"0x26", "External Temp Measured", "read-only"},
+    {"0x27", "Internal Temp. Measured", "read-only"},
+    {"0x2B", "Ext. Temp. 2 high limit", "read/write"},
+    {"0x2C", "Ext. Temp. 2 low limit", "read/write"},
+    {"0x37", "Ext. Temp. high limit", "read/write"},
+    {"0x38", "Ext. Temp. low limit", "read/write"},
+    {"0x39", "Internal Temp. high limit", "read/write"},
+    {"0x3A", "Internal Temp. low limit", "read/write"},
+    {"0x4B", "Remote Function", "read/write"},
+    {"0xC0", "Fan Speed Ramp", "read/write"},
+};
+
+// The measured temperatures and their limits read as degrees.
+const std::set<std::string> kTemperatures{"0x20", "0x26", "0x27", "0x2B", "0x2C", "0x37", "0x38", "0x39", "0x3A"};
+
+class DumpLoadTest : public CliTest {
+protected:
+    sim::Tmx7410& chip() { return *world_->port(0).board()->chip(); }
+
+    std::string dump_to(const std::string& name) {
+        const Outcome result = tmx({"dump", "--json"});
+        EXPECT_EQ(result.code, 0) << result.err;
+        const std::string path = vela::test::scratch_path(name);
+        std::ofstream(path) << result.out;
+        return result.out;
+    }
+    std::string file_with(const std::string& name, const std::string& text) {
+        const std::string path = vela::test::scratch_path(name);
+        std::ofstream(path) << text;
+        return path;
+    }
+};
+
+TEST_F(DumpLoadTest, JsonDumpHoldsEveryRegisterOfTheMapInOrder) {
+    chip().force_temperature(sim::Channel::external, -3);
+    const QJsonDocument dump = QJsonDocument::fromJson(QByteArray::fromStdString(dump_to("map.json")));
+    EXPECT_EQ(dump.object().value("chip").toString(), "TMX7410");
+    const QJsonArray rows = dump.object().value("registers").toArray();
+    ASSERT_EQ(rows.size(), 22);
+    for (int i = 0; i < 22; ++i) {
+        const QJsonObject row = rows[i].toObject();
+        const MapRow& expected = kMap[i];
+        EXPECT_EQ(row.value("address").toString().toStdString(), expected.address) << i;
+        EXPECT_EQ(row.value("name").toString().toStdString(), expected.name) << i;
+        EXPECT_EQ(row.value("access").toString().toStdString(), expected.access) << i;
+        EXPECT_EQ(row.contains("celsius"), kTemperatures.contains(expected.address)) << expected.address;
+    }
+    EXPECT_EQ(rows[0].toObject().value("value").toString(), "0x41");
+    EXPECT_EQ(rows[0].toObject().value("bits").toArray(), (QJsonArray{"Bit 0", "Bit 6"}));
+    EXPECT_EQ(rows[12].toObject().value("value").toString(), "0xFD");
+    EXPECT_EQ(rows[12].toObject().value("celsius").toInt(), -3);
+    // On the wire: the Company ID of the chip check, then each register once, in the map's order.
+    const std::vector<WireRead> reads = reads_on(wire());
+    ASSERT_EQ(reads.size(), 23u);
+    for (int i = 0; i < 22; ++i) EXPECT_EQ(reads[std::size_t(i) + 1].reg, std::stoi(kMap[i].address, nullptr, 16));
+}
+
+TEST_F(DumpLoadTest, TextDumpNamesBitsAndDegrees) {
+    chip().poke(0x40, 0x81);
+    chip().poke(0x39, 0xF6);
+    const Outcome result = tmx({"dump"});
+    ASSERT_EQ(result.code, 0) << result.err;
+    const std::vector<std::string> lines = lines_of(result.out);
+    ASSERT_EQ(lines.size(), 23u);
+    EXPECT_EQ(lines[3], "0x40  configuration             read/write  0x81  START, Reserved");
+    EXPECT_EQ(lines[19], "0x39  int-temp-high             read/write  0xF6  -10 C, Bit 1, Bit 2, Bit 4, Bit 5, Bit 6, Bit 7");
+}
+
+TEST_F(DumpLoadTest, LoadOfAnEarlierDumpPutsTheChipBack) {
+    const std::string first = dump_to("first.json");
+    ASSERT_EQ(tmx({"set", "ext-temp-high", "0x50", "--celsius"}).code, 2);  // 0x50 is no temperature
+    ASSERT_EQ(tmx({"set", "--celsius", "ext-temp-high", "50", "int-temp-low", "-5"}).code, 0);
+    ASSERT_EQ(tmx({"set", "0x40", "0x00", "0x43", "0x21"}).code, 0);
+    EXPECT_NE(dump_to("changed.json"), first);
+    const std::size_t traffic_before = wire().size();
+
+    const Outcome load = tmx({"load", vela::test::scratch_path("first.json")});
+    EXPECT_EQ(load.code, 0) << load.err;
+    EXPECT_EQ(dump_to("second.json"), first);
+
+    // Limits and the rest first, the configuration last; nothing read-only, no status flags.
+    std::vector<std::string> events = wire();
+    events.erase(events.begin(), events.begin() + std::ptrdiff_t(traffic_before));
+    std::vector<int> written;
+    for (const WireWrite& w : writes_on(events)) written.push_back(w.reg);
+    EXPECT_EQ(written, (std::vector<int>{0x43, 0x13, 0x14, 0x19, 0x2B, 0x2C, 0x37, 0x38, 0x39, 0x3A, 0x4B, 0xC0, 0x40}));
+    const std::vector<std::string> report = lines_of(load.out);
+    EXPECT_NE(std::find(report.begin(), report.end(), "0x37 ext-temp-high: wrote 0x55, ok"), report.end()) << load.out;
+    EXPECT_NE(std::find(report.begin(), report.end(), "0x41 interrupt-status: status flags, not written"), report.end());
+    EXPECT_NE(std::find(report.begin(), report.end(), "0x3E company-id: read-only, not written"), report.end());
+}
+
+TEST_F(DumpLoadTest, DryRunShowsThePlanWithoutTheBus) {
+    dump_to("plan.json");
+    const std::size_t traffic_before = wire().size();
+    const Outcome result = tmx({"load", "--dry-run", vela::test::scratch_path("plan.json")});
+    EXPECT_EQ(result.code, 0) << result.err;
+    const std::vector<std::string> lines = lines_of(result.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "0x40 configuration: would write 0x01");
+    EXPECT_EQ(wire().size(), traffic_before);
+}
+
+struct BadDumpCase {
+    const char* label;
+    std::string text;
+    std::string message;
+};
+void PrintTo(const BadDumpCase& c, std::ostream* out) { *out << c.label; }
+
+class BadDumpTest : public DumpLoadTest, public testing::WithParamInterface<BadDumpCase> {};
+
+TEST_P(BadDumpTest, RefusedBeforeTheBus) {
+    const std::string path = file_with("bad.json", GetParam().text);
+    const Outcome result = tmx({"load", path});
+    EXPECT_EQ(result.code, 2);
+    EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result.err;
+    EXPECT_TRUE(wire().empty());
+    EXPECT_EQ(chip().read_register(0x37), 85);
+}
+
+std::string dump_of(const std::string& rows) { return R"({"chip": "TMX7410", "registers": [)" + rows + "]}"; }
+const std::string kGoodRow = R"({"address": "0x37", "name": "Ext. Temp. high limit", "value": "0x50"})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadDumpTest,
+    testing::Values(
+        BadDumpCase{"not JSON", "0x37 0x50", "not JSON"},
+        BadDumpCase{"another chip", R"({"chip": "TMX3120", "registers": []})", "not a TMX7410's dump"},
+        BadDumpCase{"unknown address", dump_of(kGoodRow + R"(, {"address": "0x42", "value": "1"})"),
+                    "register 2: no register of the map at '0x42'"},
+        BadDumpCase{"another name", dump_of(R"({"address": "0x37", "name": "Configuration", "value": "1"})"),
+                    "0x37 is Ext. Temp. high limit, not 'Configuration'"},
+        BadDumpCase{"value beyond a byte", dump_of(kGoodRow + R"(, {"address": "0x38", "value": 256})"),
+                    "register 2: the value is not a byte"},
+        BadDumpCase{"twice", dump_of(kGoodRow + ", " + kGoodRow), "register 2: 0x37 again"}));
+
+}  // namespace
+}  // namespace evalapp::test

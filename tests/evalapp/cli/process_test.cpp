@@ -1,0 +1,195 @@
+// build/bin/tmx7410 as a process, as a script runs it: exit codes and messages, the link taken
+// from the environment, and a watch stopped by a signal leaving its file whole.
+
+#include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "cli_fixture.h"
+#include "i2c_trace.h"
+#include "virtual_machine.h"
+
+namespace evalapp::test {
+namespace {
+
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+std::string binary_folder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path().string(); }
+
+const std::string& registry() {
+    static const std::string path = [] {
+        const std::string file = vela::test::scratch_path("cli-process-registry");
+        std::filesystem::remove(file);
+        const std::string command = "VELA_COM_REGISTRY=" + file + " " + binary_folder() + "/regsvr " +
+                                    binary_folder() + "/libVelaComPort01.so >/dev/null";
+        if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
+        return file;
+    }();
+    return path;
+}
+
+// The tool started with its output in files; the environment on top of the virtual machine's.
+class Tool {
+public:
+    Tool(const std::vector<std::string>& words, const Environment& environment) {
+        static int runs = 0;
+        folder_ = vela::test::scratch_path("cli-run-" + std::to_string(++runs));
+        std::filesystem::create_directories(folder_);
+        registry();
+        pid_ = fork();
+        if (pid_ == 0) become_tool(words, environment);
+    }
+    ~Tool() {
+        if (!status_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    int exit_code() {
+        wait_for_end();
+        return WIFEXITED(*status_) ? WEXITSTATUS(*status_) : -WTERMSIG(*status_);
+    }
+    void wait_for_end() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!status_ && std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+            else std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(status_) << "still running";
+    }
+    void send(int signal) { kill(pid_, signal); }
+    std::string out() const { return contents_of(folder_ + "/out"); }
+    std::string err() const { return contents_of(folder_ + "/err"); }
+
+private:
+    [[noreturn]] void become_tool(const std::vector<std::string>& words, const Environment& environment) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        for (const char* variable : {"VELA_OS", "VELA_TRACE", "VELA_VIRTUAL_BOARD", "TMX7410_PORT",
+                                     "TMX7410_INVERTED", "TMX7410_SMBUS", "TMX7410_BASE", "TMX7410_ADDRESS"})
+            unsetenv(variable);
+        setenv("VELA_DEVICES", "virtual", 1);
+        setenv("VELA_COM_REGISTRY", registry().c_str(), 1);
+        for (const auto& [variable, value] : environment) setenv(variable.c_str(), value.c_str(), 1);
+        const int out = open((folder_ + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open((folder_ + "/err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        const std::string program = binary_folder() + "/tmx7410";
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+
+    std::string folder_;
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+constexpr char kTwoBoards[] = "port 0x378 board chip; port 0x278 board=inverted chip rev=0x31; host 0xB00 chip";
+
+struct ProcessCase {
+    const char* label;
+    std::vector<std::string> words;
+    Environment environment;
+    int code;
+    std::string out;      // the whole of standard output; "*" for anything
+    std::string message;  // a part of stderr; empty: stderr stays empty
+};
+void PrintTo(const ProcessCase& c, std::ostream* out) { *out << c.label; }
+
+class ProcessTest : public testing::TestWithParam<ProcessCase> {};
+
+TEST_P(ProcessTest, ExitCodeOutputAndMessage) {
+    const ProcessCase& c = GetParam();
+    Tool tool(c.words, c.environment);
+    EXPECT_EQ(tool.exit_code(), c.code) << tool.err();
+    if (c.out != "*") {
+        EXPECT_EQ(tool.out(), c.out);
+    }
+    if (c.message.empty()) {
+        EXPECT_EQ(tool.err(), "");
+    } else {
+        EXPECT_NE(tool.err().find(c.message), std::string::npos) << tool.err();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ProcessTest,
+    testing::Values(
+        ProcessCase{"link from the environment", {"get", "company-id", "revision"},
+                    {{"VELA_VIRTUAL_BOARD", kTwoBoards}, {"TMX7410_PORT", "0x278"}, {"TMX7410_INVERTED", "1"}},
+                    0, "0x41\n0x31\n", ""},
+        ProcessCase{"options before the environment", {"get", "revision", "--port", "378"},
+                    {{"VELA_VIRTUAL_BOARD", kTwoBoards}, {"TMX7410_PORT", "0x278"}, {"TMX7410_INVERTED", "1"}},
+                    0, "0x20\n", ""},
+        ProcessCase{"host chip from the environment", {"get", "0x3E"},
+                    {{"VELA_VIRTUAL_BOARD", kTwoBoards}, {"TMX7410_SMBUS", "1"}, {"TMX7410_BASE", "B00"}},
+                    0, "0x41\n", ""},
+        ProcessCase{"malformed variable", {"get", "0x3E"}, {{"TMX7410_PORT", "lpt1"}}, 2, "",
+                    "tmx7410 get: TMX7410_PORT: 'lpt1' is not a hexadecimal number"},
+        ProcessCase{"malformed platform setting", {"detect"}, {{"VELA_DEVICES", "simulated"}}, 2, "", "VELA_DEVICES"},
+        ProcessCase{"library not registered", {"detect"}, {{"VELA_COM_REGISTRY", "/nonexistent/registry"}}, 3, "",
+                    "regsvr"},
+        ProcessCase{"no verb", {}, {}, 2, "", "usage: tmx7410 VERB"},
+        ProcessCase{"help", {"--help"}, {}, 0, "*", ""},
+        ProcessCase{"help of a verb", {"watch", "--help"}, {}, 0, "*", ""},
+        ProcessCase{"no chip", {"detect"}, {{"VELA_VIRTUAL_BOARD", "port 0x378 board"}}, 1, "",
+                    "no TMX7410 found"}));
+
+TEST(ProcessHelpTest, EveryVerbHasHelpAndTheOverviewTheExitCodes) {
+    Tool overview({"--help"}, {});
+    ASSERT_EQ(overview.exit_code(), 0);
+    EXPECT_NE(overview.out().find("exit codes: 0 done; 1 no TMX7410 found"), std::string::npos) << overview.out();
+    for (const char* verb : {"detect", "get", "set", "dump", "load", "watch", "eeprom"}) {
+        Tool help({verb, "--help"}, {});
+        ASSERT_EQ(help.exit_code(), 0) << verb;
+        EXPECT_TRUE(help.out().starts_with(std::string("usage: tmx7410 ") + verb)) << help.out();
+        EXPECT_NE(overview.out().find(std::string("  ") + verb + " "), std::string::npos) << verb;
+    }
+}
+
+class WatchSignalTest : public testing::TestWithParam<int> {};
+
+TEST_P(WatchSignalTest, StopsWithTheFileWholeAndTheBusAtRest) {
+    const std::string csv = vela::test::scratch_path("signal-" + std::to_string(GetParam()) + ".csv");
+    const std::string trace = vela::test::scratch_path("signal-" + std::to_string(GetParam()) + ".vcd");
+    std::filesystem::remove(csv);
+    Tool tool({"watch", "--interval", "5", "--csv", csv}, {{"VELA_TRACE", trace}});
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (lines_of(contents_of(csv)).size() < 20 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    tool.send(GetParam());
+    EXPECT_EQ(tool.exit_code(), 0) << tool.err();
+
+    const std::string text = contents_of(csv);
+    ASSERT_TRUE(text.ends_with("\n"));
+    const std::vector<std::string> rows = lines_of(text);
+    ASSERT_GE(rows.size(), 20u);
+    for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(std::count(rows[i].begin(), rows[i].end(), ','), 4) << rows[i];
+    const std::vector<std::string> events = vela::test::decode_i2c(vela::test::read_vcd_lines(trace));
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), "stop");
+    // Every row's four registers were read whole, and no read was left without its row.
+    std::size_t monitor_reads = 0;
+    for (const WireRead& read : reads_on(events))
+        monitor_reads += read.reg == 0x27 || read.reg == 0x26 || read.reg == 0x19 || read.reg == 0x41;
+    EXPECT_EQ(monitor_reads, 4 * (rows.size() - 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, WatchSignalTest, testing::Values(SIGINT, SIGTERM),
+                         [](const auto& info) { return info.param == SIGINT ? "SIGINT" : "SIGTERM"; });
+
+}  // namespace
+}  // namespace evalapp::test
