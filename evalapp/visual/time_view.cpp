@@ -10,8 +10,8 @@ void TimeView::reset() {
     span_ = kDefaultSpan;
 }
 
-TimeRange TimeView::following_range(double newest) const {
-    const double upper = std::max(newest, span_);
+TimeRange TimeView::following_range(double first, double newest) const {
+    const double upper = std::max(newest, first + span_);
     return TimeRange{upper - span_, upper};
 }
 
