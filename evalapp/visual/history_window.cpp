@@ -78,7 +78,9 @@ WindowPoints window_points(const SampleStore& store, const SummaryPyramid& pyram
     // One tick either side of the window, so the traces run on to its edges.
     uint64_t first = store.lower_bound(from);
     if (first > 0) --first;
-    const uint64_t end = std::min(store.size(), store.lower_bound(to) + 1);
+    uint64_t after = store.lower_bound(to);
+    if (after < store.size() && store.at(after).time == to) ++after;
+    const uint64_t end = std::min(store.size(), after + 1);
     const uint64_t count = end - first;
     out.level = level_for(count, columns, pyramid.levels());
     if (out.level < 0) {

@@ -44,6 +44,9 @@ public:
     bool empty() const { return size_ == 0; }
     Tick at(uint64_t index) const;
     std::optional<Tick> last() const;
+    std::optional<double> first_time() const {
+        return block_first_time_.empty() ? std::nullopt : std::optional(block_first_time_.front());
+    }
     // Appends ticks [first, first + count) to `out`, oldest first.
     void read(uint64_t first, uint64_t count, std::vector<Tick>& out) const;
     // The index of the first tick not earlier than `time` (size() when there is none).

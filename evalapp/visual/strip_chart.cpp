@@ -255,7 +255,7 @@ void StripChart::update_legend() {
 
 void StripChart::follow_newest() {
     const SampleStore& store = history_.store();
-    const double first = store.empty() ? 0.0 : store.at(0).time;
+    const double first = store.first_time().value_or(0.0);
     const double newest = store.empty() ? 0.0 : store.last()->time;
     const TimeRange range = view_.following_range(first, newest);
     showing_range_ = true;
@@ -265,7 +265,13 @@ void StripChart::follow_newest() {
 }
 
 void StripChart::show_time_range(double from, double to) {
-    plot_->xAxis->setRange(from, to);  // as a user's move: leaves following off unless at the newest
+    const double middle = (from + to) / 2.0, span = std::max(to - from, TimeView::kMinSpan);
+    showing_range_ = true;
+    plot_->xAxis->setRange(middle - span / 2.0, middle + span / 2.0);
+    showing_range_ = false;
+    const std::optional<Tick> last = history_.store().last();
+    view_.show(TimeRange{middle - span / 2.0, middle + span / 2.0}, last ? last->time : 0.0);
+    update_time_format();
     repaint_now();
 }
 

@@ -15,6 +15,11 @@ TimeRange TimeView::following_range(double first, double newest) const {
     return TimeRange{upper - span_, upper};
 }
 
+void TimeView::show(const TimeRange& range, double newest) {
+    following_ = range.upper >= newest;
+    span_ = std::max(range.upper - range.lower, kMinSpan);
+}
+
 // A zoom changes the span and keeps following as it was; a drag keeps the span and follows
 // only when it reaches the newest point.
 void TimeView::user_moved(const TimeRange& range, double newest) {

@@ -23,6 +23,8 @@ public:
     // The range to show while following, with the first point at `first` and the newest at
     // `newest` seconds. Until the chart has run one span, time runs from the first point.
     TimeRange following_range(double first, double newest) const;
+    // The program shows `range`: following only when it reaches the newest point.
+    void show(const TimeRange& range, double newest);
     // The user zoomed or dragged the time axis to `range`.
     void user_moved(const TimeRange& range, double newest);
 

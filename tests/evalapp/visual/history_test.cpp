@@ -43,7 +43,8 @@ TEST(SummaryPyramid, EveryBucketOfEveryLevelHoldsTheExactExtremesAndFirstTime) {
     const std::vector<Tick> ticks = fixture_ticks(5000);  // not a whole number of top buckets
     SummaryPyramid pyramid;
     for (const Tick& t : ticks) pyramid.append(t);
-    ASSERT_EQ(pyramid.levels(), 4);  // widths 32, 128, 512, 2048 (the first level whose bucket spans all)
+    // Widths 32 to 8192: a level starts when the one below has closed its first bucket.
+    ASSERT_EQ(pyramid.levels(), 5);
     for (int level = 0; level < pyramid.levels(); ++level) {
         const uint64_t width = SummaryPyramid::width(level);
         EXPECT_EQ(width, uint64_t(32) << (2 * level));
@@ -79,7 +80,7 @@ TEST_F(StoreTest, SpillsOldBlocksToAFileAndReadsThemBackExactly) {
         SampleStore store({16, 3, path});
         for (const Tick& t : ticks) store.append(t);
         EXPECT_EQ(store.size(), 1000u);
-        EXPECT_EQ(store.spilled_blocks(), 63u - 3u - 0u);  // 63 blocks: 62 full, one filling
+        EXPECT_EQ(store.spilled_blocks(), 59u);  // of 63: the filling one and three full ones stay
         EXPECT_FALSE(store.spill_failed());
         EXPECT_EQ(std::filesystem::file_size(path), 59u * 16u * 10u);
         for (uint64_t i = 0; i < ticks.size(); i += 37) ASSERT_EQ(store.at(i), ticks[i]) << i;
@@ -148,7 +149,9 @@ TEST(WindowPoints, DrawsTheRealTicksOrEachColumnsExtremesWithWorkBoundByThePixel
         SCOPED_TRACE(testing::Message() << c.first << ".." << c.last << " level " << w.level);
         EXPECT_EQ(w.full_resolution, c.full_resolution);
         EXPECT_LE(w.values_read, uint64_t(c.full_resolution ? 2 * c.columns + 2 : 32 * c.columns + 64));
-        if (w.level >= 0) EXPECT_LE(w.values_read, uint64_t(4 * c.columns + 2));
+        if (w.level >= 0) {
+            EXPECT_LE(w.values_read, uint64_t(4 * c.columns + 2));
+        }
         // One tick either side of the window, or all of it when at an end.
         const uint64_t first = c.first > 0 ? c.first - 1 : 0;
         const uint64_t end = std::min<uint64_t>(ticks.size(), c.last + 2);

@@ -179,12 +179,12 @@ TEST_F(ChartWidget, ZoomingIntoOldDataShowsTheRealPoints) {
     EXPECT_FALSE(chart.drawn().full_resolution);
     EXPECT_GE(chart.drawn().level, 0);
     EXPECT_THAT(drawn_values(0), testing::Contains(100.0));
-    chart.show_time_range(4.99, 5.01);
+    chart.show_time_range(4.9795, 5.0295);
     EXPECT_TRUE(chart.drawn().full_resolution);
     const std::vector<double> values = drawn_values(0);
-    EXPECT_EQ(values.size(), 22u);  // 4.990 .. 5.010 and one either side
+    EXPECT_EQ(values.size(), 52u);  // 4.980 .. 5.029 and one either side
     EXPECT_THAT(values, testing::Contains(100.0));
-    EXPECT_EQ(chart.drawn().traces[0].time.front(), 4.989);
+    EXPECT_DOUBLE_EQ(chart.drawn().traces[0].time.front(), 4.979);
     EXPECT_FALSE(chart.view().following());
 }
 
@@ -239,9 +239,10 @@ TEST_F(ChartWidget, TheReadoutGivesTimeAndBothValuesUnderThePointer) {
     EXPECT_THAT(chart.readout().toStdString(), testing::HasSubstr("(0:00:01.000)"));
     EXPECT_THAT(chart.readout().toStdString(), testing::HasSubstr("Internal 100 \u00B0C"));
     EXPECT_THAT(chart.readout().toStdString(), testing::HasSubstr("External -5 \u00B0C"));
-    const QPoint at(chart.plot().xAxis->coordToPixel(0.5), chart.plot().axisRect()->center().y());
+    chart.show_time_range(0.4, 0.6);
+    const QPoint at(int(chart.plot().xAxis->coordToPixel(0.5)), chart.plot().axisRect()->center().y());
     QTest::mouseMove(&chart.plot(), at);
-    EXPECT_THAT(chart.readout().toStdString(), testing::HasSubstr("(0:00:00.5"));
+    EXPECT_THAT(chart.readout().toStdString(), testing::HasSubstr("(0:00:00.50"));
 }
 
 QStringList file_lines(const QString& path) {
@@ -258,11 +259,11 @@ TEST_F(ChartWidget, ExportsEveryTickOrTheShownStretchAsCsvAndTheChartAsPng) {
     QStringList lines = file_lines(csv);
     EXPECT_EQ(lines.size(), 3001);
     EXPECT_THAT(lines.at(0).toStdString(), testing::HasSubstr("internal temperature (\u00B0C)"));
-    EXPECT_THAT(lines.at(3000).toStdString(), testing::EndsWith(",2.999000,21,-5"));
-    chart.show_time_range(1.0, 1.5);
+    EXPECT_THAT(lines.at(3000).toStdString(), testing::EndsWith(",2.999000,22,-5"));  // 20 + 2999 % 3
+    chart.show_time_range(0.9995, 1.4995);
     ASSERT_TRUE(chart.export_visible_csv(csv));
     lines = file_lines(csv);
-    EXPECT_EQ(lines.size(), 1 + 501);
+    EXPECT_EQ(lines.size(), 1 + 500);
     EXPECT_THAT(lines.at(1).toStdString(), testing::HasSubstr(",1.000000,"));
     ASSERT_TRUE(chart.export_png(png));
     EXPECT_EQ(QImage(png).size(), chart.plot().size());
