@@ -197,7 +197,7 @@ TEST_F(MonitoringTest, RaisingTheFanDriveLowersTheExternalTrace) {
     EXPECT_LT(store().last()->celsius[1], fan_off - 10.0);
 }
 
-// A run, Easy Setup's reset, a second run at the timer's own pace with the chip's temperatures
+// A run, Easy Setup's reset, a second run at the timer's own pace with the internal temperature
 // moving: the export holds one row per tick read on the wire since the reset, in order, with
 // the values read and wall-clock times of the run.
 TEST_F(MonitoringTest, TheExportHoldsEveryTickReadSinceTheResetWithWallClockTimes) {
@@ -208,7 +208,7 @@ TEST_F(MonitoringTest, TheExportHoldsEveryTickReadSinceTheResetWithWallClockTime
     BusLog bus(world());
     tab().Command1().click();  // the reset
     ASSERT_TRUE(events_until([&] {
-        world().clock().advance(2.0);  // the thermal model moves the temperatures
+        board_chip().force_temperature(sim::Channel::internal, 20 + int(store().size() % 13));
         return store().size() >= 150;
     }));
     tab().visual_timer().stop();
