@@ -1,17 +1,20 @@
 // The visual display's costs on the virtual board, through the real library: one visual tick
 // (four reads and the display updates, the chart's repaint left to its own timer), a repaint
-// of a full chart, the chart's memory over a day of 1 ms points, and how soon the main window
-// answers a click while the display runs at 1 ms ticks.
+// after an hour of ticks, a day of 1 ms ticks (memory, drawing a day down to a second, an
+// hour's export), and how soon the main window answers a click while the display runs.
 
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -76,18 +79,15 @@ void BM_VisualTick(benchmark::State& state) {
     state.SetLabel(state.range(0) == 1 ? "parallel port" : "host SMBus");
 }
 
-// Fills the chart with `seconds` of 1 ms points on both traces.
+// Fills the chart with `seconds` of 1 ms ticks.
 void feed(StripChart& chart, double from, double seconds) {
-    const long points = long(seconds * 1000.0);
-    for (long i = 0; i < points; ++i) {
-        const double t = from + double(i) * 0.001;
-        chart.add_point_at(0, t, 25 + (i / 700) % 7);
-        chart.add_point_at(1, t, 40 - (i / 900) % 11);
-    }
+    const long ticks = std::lround(seconds * 1000.0);
+    const long first = std::lround(from * 1000.0);
+    for (long i = first; i < first + ticks; ++i)
+        chart.add_tick_at(double(i) * 0.001, int(25 + (i / 700) % 7), int(40 - (i / 900) % 11));
 }
 
-// A repaint as the chart's timer runs it, with 17 ms of new points on each trace, after an
-// hour of points: the full-resolution span is full and the folded part at its bucket limit.
+// A repaint as the chart's timer runs it, with 17 ms of new ticks, after an hour of ticks.
 void BM_ChartRepaint(benchmark::State& state) {
     StripChart chart;
     chart.resize(393, 353);  // its size on the tab
@@ -103,14 +103,26 @@ void BM_ChartRepaint(benchmark::State& state) {
         state.ResumeTiming();
         chart.repaint_now();
     }
-    double plotted = 0;
-    for (int trace : {0, 1}) plotted += double(chart.history(trace).points().size());
-    state.counters["plotted_points"] = plotted;
+    state.counters["values_read"] = double(chart.drawn().values_read);
 }
 
-// A day of 1 ms points on both traces, fed as fast as it goes, with the event loop running
-// between seconds of points so the chart repaints as it would.
-void BM_ChartDayFeed(benchmark::State& state) {
+// Milliseconds to show [from, to] (query, plot data and replot), the best of a few.
+double draw_ms(StripChart& chart, double from, double to) {
+    double best = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        chart.show_time_range(from, to);
+        best = std::min(best, double(timer.nsecsElapsed()) * 1e-6);
+    }
+    return best;
+}
+
+// A day of 1 ms ticks (86.4 million, both traces), fed as fast as it goes with the event loop
+// running between minutes of ticks so the chart repaints as it would; then the resident
+// memory, the time to draw a day, an hour, a minute and a second of it, and to export an hour
+// at full resolution.
+void BM_ChartDay(benchmark::State& state) {
     constexpr int kHour = 3600;
     for (auto _ : state) {
         StripChart chart;
@@ -118,17 +130,37 @@ void BM_ChartDayFeed(benchmark::State& state) {
         chart.show();
         const double rss_before = resident_mb();
         double rss_at_23h = 0.0;
-        for (int second = 1; second <= 24 * kHour; ++second) {
-            feed(chart, double(second - 1), 1.0);
+        QElapsedTimer feeding;
+        feeding.start();
+        for (int minute = 0; minute < 24 * 60; ++minute) {
+            feed(chart, minute * 60.0, 60.0);
             QCoreApplication::processEvents();
-            if (second == 23 * kHour) rss_at_23h = resident_mb();
+            if ((minute + 1) * 60 == 23 * kHour) rss_at_23h = resident_mb();
         }
+        state.counters["feed_s"] = double(feeding.elapsed()) / 1e3;
         const double rss_at_24h = resident_mb();
-        state.counters["points_per_trace"] = double(chart.history(0).appended());
-        state.counters["buckets_per_trace"] = double(chart.history(0).bucket_count());
+        state.counters["ticks"] = double(chart.history().size());
         state.counters["rss_start_MB"] = rss_before;
+        state.counters["rss_23h_MB"] = rss_at_23h;
         state.counters["rss_24h_MB"] = rss_at_24h;
-        state.counters["rss_growth_last_hour_MB"] = rss_at_24h - rss_at_23h;
+        state.counters["spilled_MB"] = double(chart.history().store().spilled_blocks()) *
+                                       double(chart.history().store().options().block_ticks) * 10.0 / 1048576.0;
+        const double day = 24.0 * kHour;
+        state.counters["draw_day_ms"] = draw_ms(chart, 0.0, day);
+        state.counters["draw_hour_ms"] = draw_ms(chart, 5.5 * kHour, 6.5 * kHour);  // old, spilled data
+        state.counters["draw_minute_ms"] = draw_ms(chart, 3.0 * kHour, 3.0 * kHour + 60.0);
+        state.counters["draw_second_ms"] = draw_ms(chart, 2.0 * kHour, 2.0 * kHour + 1.0);
+        state.counters["values_read_second"] = double(chart.drawn().values_read);
+        const QString path = QStringLiteral("/tmp/bench-visual-hour-%1.csv").arg(getpid());
+        QElapsedTimer exporting;
+        exporting.start();
+        chart.show_time_range(10.0 * kHour, 11.0 * kHour);
+        const bool exported = chart.export_visible_csv(path);
+        state.counters["export_hour_s"] = double(exporting.elapsed()) / 1e3;
+        state.counters["export_hour_MB"] = double(QFileInfo(path).size()) / 1048576.0;
+        if (!exported) state.SkipWithError("the hour could not be exported");
+        QFile::remove(path);
+        state.counters["rss_after_MB"] = resident_mb();
     }
 }
 
@@ -172,7 +204,7 @@ void BM_ClickWhileRunning(benchmark::State& state) {
     std::sort(latencies.begin(), latencies.end());
     state.counters["max_ms"] = latencies.back();
     state.counters["median_ms"] = latencies[latencies.size() / 2];
-    state.counters["ticks_per_s"] = double(tab.Strip2().history(0).appended()) / (double(clock.elapsed()) / 1e3);
+    state.counters["ticks_per_s"] = double(tab.Strip2().history().size()) / (double(clock.elapsed()) / 1e3);
 }
 
 }  // namespace
@@ -188,8 +220,8 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Iterations(100)
         ->Unit(benchmark::kMillisecond);
-    // Minutes of feeding: run it on its own with --benchmark_filter=DayFeed.
-    benchmark::RegisterBenchmark("BM_ChartDayFeed", BM_ChartDayFeed)->Iterations(1)->Unit(benchmark::kSecond);
+    // Minutes of feeding: run it on its own with --benchmark_filter=ChartDay.
+    benchmark::RegisterBenchmark("BM_ChartDay", BM_ChartDay)->Iterations(1)->Unit(benchmark::kSecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -25,6 +25,8 @@ public:
     void enter_read_write_tab();
     // Called when the "Main" tab is shown: continuous reading stops.
     void stop_continuous_reading();
+    // Easy Setup's first step: bit clicks follow the ordinary rules until a register is chosen.
+    void clear_interrupt_status_mode() { interrupt_status_mode_ = false; }
     // Takes the hover look off the last entered label; the frames of the tab call it.
     void move_mouse_away_readwrite();
 

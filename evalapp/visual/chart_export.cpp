@@ -1,35 +1,43 @@
 #include "visual/chart_export.h"
 
-#include <QString>
-#include <QTextStream>
+#include <QCoreApplication>
+#include <QDir>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <atomic>
 
-#include "visual/trace_history.h"
+#include "visual/tick_csv.h"
+#include "visual/tick_history.h"
 
 namespace evalapp::visual {
 
-namespace {
-
-QString cell(const TracePoint* point) { return point ? QString::number(point->value) : QString(); }
-
-void write_row(QTextStream& out, double time, const TracePoint* internal, const TracePoint* external) {
-    out << QString::number(time, 'f', 6) << ',' << cell(internal) << ',' << cell(external) << '\n';
+bool save_ticks_csv(const TickHistory& history, uint64_t first, uint64_t end, const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    TickCsv csv(history.origin());
+    const bool written = write_ticks_csv(history.store(), first, end, csv, [&](std::string_view text) {
+        return file.write(text.data(), qint64(text.size())) == qint64(text.size());
+    });
+    if (!written) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
-}  // namespace
+bool save_ticks_csv_between(const TickHistory& history, double from, double to, const QString& path) {
+    const SampleStore& store = history.store();
+    uint64_t end = store.lower_bound(to);
+    while (end < store.size() && store.at(end).time <= to) ++end;  // ticks exactly at `to`
+    return save_ticks_csv(history, store.lower_bound(from), end, path);
+}
 
-void write_traces_csv(QTextStream& out, const TraceHistory& internal, const TraceHistory& external) {
-    const std::vector<TracePoint> a = internal.points();
-    const std::vector<TracePoint> b = external.points();
-    out << "time,internal,external\n";
-    std::size_t i = 0, j = 0;
-    while (i < a.size() || j < b.size()) {
-        const bool take_a = i < a.size() && (j == b.size() || a[i].time <= b[j].time);
-        const bool take_b = j < b.size() && (i == a.size() || b[j].time <= a[i].time);
-        const double time = take_a ? a[i].time : b[j].time;
-        write_row(out, time, take_a ? &a[i] : nullptr, take_b ? &b[j] : nullptr);
-        i += take_a ? 1 : 0;
-        j += take_b ? 1 : 0;
-    }
+std::string new_spill_path() {
+    static std::atomic<int> count{0};
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder)) return {};  // no spilling: memory only
+    const QString name = QStringLiteral("strip-chart-%1-%2.bin").arg(QCoreApplication::applicationPid()).arg(count++);
+    return QDir(folder).filePath(name).toStdString();
 }
 
 }  // namespace evalapp::visual

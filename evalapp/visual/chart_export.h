@@ -1,15 +1,21 @@
 #pragma once
-// The strip chart's traces as CSV: a header "time,internal,external", then one row per time
-// stamp, oldest first, time in seconds since the chart was reset. A trace without a point at
-// a row's time leaves its cell empty (the older, folded part keeps each trace's lowest and
-// highest points at their own times).
+// The strip chart's files: its ticks as CSV (the whole history or a stretch of time, at full
+// resolution), written to a temporary file that replaces the target only when complete, and
+// where the chart spills history that outgrows memory.
 
-class QTextStream;
+#include <QString>
+#include <cstdint>
 
 namespace evalapp::visual {
 
-class TraceHistory;
+class TickHistory;
 
-void write_traces_csv(QTextStream& out, const TraceHistory& internal, const TraceHistory& external);
+// Ticks [first, end) with the header; false when the file could not be written whole.
+bool save_ticks_csv(const TickHistory& history, uint64_t first, uint64_t end, const QString& path);
+// The ticks whose times lie within [from, to].
+bool save_ticks_csv_between(const TickHistory& history, double from, double to, const QString& path);
+
+// A new, unused file name for a spill file in the user's cache folder (created if missing).
+std::string new_spill_path();
 
 }  // namespace evalapp::visual

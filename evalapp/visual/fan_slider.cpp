@@ -1,6 +1,13 @@
 #include "visual/fan_slider.h"
 
+#include <cmath>
+
 namespace evalapp::visual {
+
+QString fan_drive_text(int value) {
+    return QString::number(value) + QLatin1Char('\n') + QString::number(std::lround(value * 100.0 / 255.0)) +
+           QStringLiteral(" %");
+}
 
 FanSlider::FanSlider(QWidget* parent) : QSlider(Qt::Vertical, parent) {
     setRange(0, 255);

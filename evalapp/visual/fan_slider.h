@@ -9,6 +9,9 @@
 
 namespace evalapp::visual {
 
+// A fan drive as the slider's label shows it: "128" over "50 %".
+QString fan_drive_text(int value);
+
 class FanSlider : public QSlider {
     Q_OBJECT
 public:

@@ -5,7 +5,7 @@
 namespace evalapp::visual::gauge_geometry {
 
 namespace {
-constexpr double kUnitsPerDegree = (kScaleBottom - kScaleTop) / GaugeModel::scale_figure();
+constexpr double kUnitsPerDegree = (kScaleBottom - kScaleTop) / GaugeModel::scale_span();
 }
 
 double y_of(double value) { return kScaleBottom - (value - GaugeModel::kScaleMin) * kUnitsPerDegree; }

@@ -22,8 +22,11 @@ class GaugeModel {
 public:
     static constexpr double kScaleMin = -128.0;
     static constexpr double kScaleMax = 127.0;
-    // The scale figure S that the limit gaps are measured in: the span of the scale, 255.
-    static constexpr double scale_figure() { return kScaleMax - kScaleMin; }
+    static constexpr double kScaleDivision = 32.0;  // degrees between the figures of the scale
+    static constexpr double scale_span() { return kScaleMax - kScaleMin; }
+    // The scale figure S that the limit gaps are measured in: the scale division. (Taking the
+    // span instead would keep the limits 31 degrees apart at least.)
+    static constexpr double scale_figure() { return kScaleDivision; }
     static double clamp_to_scale(double value);
     static bool is_pointer(int item) { return item == gauge_item::low_pointer || item == gauge_item::high_pointer; }
 

@@ -1,14 +1,19 @@
 #include "visual/strip_chart.h"
 
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QSaveFile>
-#include <QTextStream>
+#include <QToolButton>
 #include <QVBoxLayout>
-#include "visual/qcustomplot_include.h"
+#include <chrono>
+#include <cmath>
 
 #include "visual/chart_export.h"
+#include "visual/qcustomplot_include.h"
 
 namespace evalapp::visual {
 
@@ -19,17 +24,22 @@ struct TraceStyle {
     QColor colour;
 };
 
-const std::array<TraceStyle, StripChart::kTraceCount> kTraces{{
+const std::array<TraceStyle, kTraceCount> kTraces{{
     {"Internal Temperature =", QColor(200, 0, 0)},
     {"External Temperature =", QColor(0, 0, 200)},
 }};
 
 const QString kTitle = QStringLiteral("Temperature");
-const QString kToolTip = QStringLiteral("Drag the arrows at the edges of this graph to zoom in and out");
+const QString kStoppedNote = QStringLiteral("Chip stopped (START clear): the temperatures do not change");
+const QString kReadoutHint = QStringLiteral("Point at the plot to read its values");
+const QString kToolTip = QStringLiteral(
+    "Turn the wheel over the plot to zoom its time axis, drag it to move back and forth in time;\n"
+    "drag to the newest point to follow it again. Right-click to export or record.");
+const QString kDegrees = QStringLiteral(" \u00B0C");
+const QColor kStoppedColour(160, 0, 0);
 constexpr double kScaleMin = -128.0;
 constexpr double kScaleMax = 127.0;
-// The display setting that marks a chip that was not converting: the traces' pen style 3.
-constexpr Qt::PenStyle kStoppedStyle = Qt::DotLine;
+constexpr double kFineTimeSpan = 10.0;  // seconds: below this the time axis shows milliseconds
 
 QFont chart_font(double points, bool bold) {
     QFont font(QStringLiteral("Liberation Sans"));
@@ -38,20 +48,39 @@ QFont chart_font(double points, bool bold) {
     return font;
 }
 
-QVector<QCPGraphData> graph_data(const std::vector<TracePoint>& points) {
-    QVector<QCPGraphData> data;
-    data.reserve(qsizetype(points.size()));
-    for (const TracePoint& p : points) data.append(QCPGraphData(p.time, p.value));
-    return data;
+QCPTextElement* text_row(QCustomPlot* plot, int row, const QString& text, const QFont& font) {
+    plot->plotLayout()->insertRow(row);
+    auto* element = new QCPTextElement(plot, text, font);
+    plot->plotLayout()->addElement(row, 0, element);
+    plot->plotLayout()->setRowStretchFactor(row, 0.001);
+    return element;
+}
+
+// "h:mm:ss.mmm" of a number of seconds.
+QString elapsed_text(double seconds) {
+    const auto ms = int64_t(std::llround(std::max(0.0, seconds) * 1000.0));
+    return QStringLiteral("%1:%2:%3.%4")
+        .arg(ms / 3'600'000)
+        .arg(ms / 60'000 % 60, 2, 10, QLatin1Char('0'))
+        .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'))
+        .arg(ms % 1000, 3, 10, QLatin1Char('0'));
 }
 
 }  // namespace
 
-StripChart::StripChart(QWidget* parent) : QWidget(parent), plot_(new QCustomPlot(this)) {
+StripChart::StripChart(QWidget* parent)
+    : QWidget(parent),
+      plot_(new QCustomPlot(this)),
+      history_(SampleStore::Options{16384, 8, new_spill_path()}),
+      title_text_(kTitle) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(plot_);
+    layout->setSpacing(2);
+    layout->addWidget(plot_, 1);
+    auto* buttons = new QWidget(this);
+    layout->addWidget(buttons);
     build_plot();
+    build_buttons(buttons);
     repaint_timer_.setSingleShot(true);
     repaint_timer_.setTimerType(Qt::PreciseTimer);
     repaint_timer_.setInterval(kRepaintInterval);
@@ -59,76 +88,127 @@ StripChart::StripChart(QWidget* parent) : QWidget(parent), plot_(new QCustomPlot
     reset_strip_chart();
 }
 
+StripChart::~StripChart() = default;
+
 void StripChart::build_plot() {
     plot_->setToolTip(kToolTip);
     plot_->setMouseTracking(true);
+    plot_->installEventFilter(this);
     plot_->setContextMenuPolicy(Qt::CustomContextMenu);
     plot_->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     plot_->axisRect()->setRangeDrag(Qt::Horizontal);
     plot_->axisRect()->setRangeZoom(Qt::Horizontal);
-    plot_->plotLayout()->insertRow(0);
-    title_ = new QCPTextElement(plot_, kTitle, chart_font(10, true));
-    plot_->plotLayout()->addElement(0, 0, title_);
+    heading_ = text_row(plot_, 0, kTitle, chart_font(10, true));
+    // The legend gets a row of its own above the plot, so it never hides a trace.
+    plot_->legend->setVisible(true);
+    plot_->legend->setFont(chart_font(7, false));
+    plot_->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    plot_->legend->setBorderPen(Qt::NoPen);
+    plot_->axisRect()->insetLayout()->take(plot_->legend);
+    plot_->plotLayout()->insertRow(1);
+    plot_->plotLayout()->addElement(1, 0, plot_->legend);
+    plot_->plotLayout()->setRowStretchFactor(1, 0.001);
+    readout_ = text_row(plot_, 3, kReadoutHint, chart_font(7, false));
+    readout_->setTextFlags(Qt::AlignLeft | Qt::AlignVCenter);
     auto ticker = QSharedPointer<QCPAxisTickerTime>::create();
     ticker->setTimeFormat(QStringLiteral("%h %m %s"));
     plot_->xAxis->setTicker(ticker);
-    plot_->xAxis->setTickLabelFont(chart_font(7, false));
-    plot_->yAxis->setTickLabelFont(chart_font(7, false));
+    plot_->xAxis->setLabel(QStringLiteral("time since reset (h m s)"));
+    plot_->yAxis->setLabel(QStringLiteral("\u00B0C"));
+    for (QCPAxis* axis : {plot_->xAxis, plot_->yAxis}) {
+        axis->setTickLabelFont(chart_font(7, false));
+        axis->setLabelFont(chart_font(7, false));
+    }
     plot_->yAxis->setRange(kScaleMin, kScaleMax);
-    plot_->legend->setVisible(true);
-    plot_->legend->setFont(chart_font(7, false));
-    plot_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignLeft | Qt::AlignTop);
-    for (int trace = 0; trace < kTraceCount; ++trace) add_trace_graphs(trace);
+    for (std::size_t t = 0; t < kTraceCount; ++t) {
+        graphs_[t] = plot_->addGraph();
+        graphs_[t]->setPen(QPen(kTraces[t].colour, 1.0));
+        graphs_[t]->setName(QString::fromLatin1(kTraces[t].label));
+    }
+    cursor_ = new QCPItemStraightLine(plot_);
+    cursor_->setPen(QPen(Qt::gray, 0, Qt::DashLine));
+    cursor_->setVisible(false);
     connect(plot_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
             &StripChart::on_time_axis_rangeChanged);
+    connect(plot_, &QCustomPlot::mouseMove, this, &StripChart::on_plot_mouseMove);
     connect(plot_, &QWidget::customContextMenuRequested, this, &StripChart::on_plot_customContextMenuRequested);
 }
 
-void StripChart::add_trace_graphs(int trace) {
-    const std::size_t t = std::size_t(trace);
-    old_graphs_[t] = plot_->addGraph();
-    old_graphs_[t]->removeFromLegend();
-    recent_graphs_[t] = plot_->addGraph();
-    for (QCPGraph* graph : {old_graphs_[t], recent_graphs_[t]}) graph->setPen(QPen(kTraces[t].colour, 1.0));
-    recent_graphs_[t]->setName(QString::fromLatin1(kTraces[t].label));
+void StripChart::build_buttons(QWidget* row) {
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* export_button = new QToolButton(row);
+    export_button->setText(QStringLiteral("Export"));
+    export_button->setObjectName(QStringLiteral("chart_export_button"));
+    export_button->setToolTip(QStringLiteral("Save the ticks as CSV (full resolution) or the chart as PNG"));
+    export_button->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(export_button);
+    connect(menu->addAction(QStringLiteral("Whole history as CSV...")), &QAction::triggered, this,
+            &StripChart::on_export_csv_triggered);
+    connect(menu->addAction(QStringLiteral("Shown stretch as CSV...")), &QAction::triggered, this,
+            &StripChart::on_export_visible_csv_triggered);
+    connect(menu->addAction(QStringLiteral("Chart as PNG...")), &QAction::triggered, this,
+            &StripChart::on_export_png_triggered);
+    export_button->setMenu(menu);
+    record_button_ = new QToolButton(row);
+    record_button_->setObjectName(QStringLiteral("chart_record_button"));
+    record_button_->setText(QStringLiteral("Record"));
+    record_button_->setCheckable(true);
+    record_button_->setToolTip(QStringLiteral("Write every tick to a CSV file as it is read"));
+    connect(record_button_, &QToolButton::toggled, this, &StripChart::on_record_toggled);
+    record_status_ = new QLabel(row);
+    record_status_->setObjectName(QStringLiteral("chart_record_status"));
+    record_status_->setFont(chart_font(7, false));
+    layout->addWidget(export_button);
+    layout->addWidget(record_button_);
+    layout->addWidget(record_status_, 1);
+    show_recording_status();
 }
 
-void StripChart::add_point(int trace, double celsius) { add_point_at(trace, clock_.stamp(trace), celsius); }
+void StripChart::add_tick(int internal, int external) {
+    add_tick_at(double(clock_.nsecsElapsed()) * 1e-9, internal, external);
+}
 
-void StripChart::add_point_at(int trace, double seconds, double celsius) {
-    histories_.at(std::size_t(trace)).append(seconds, celsius);
+void StripChart::add_tick_at(double seconds, int internal, int external) {
+    const auto byte = [](int celsius) { return int8_t(std::clamp(celsius, -128, 127)); };
+    history_.append(Tick{seconds, {byte(internal), byte(external)}});
+    recorder_.record(*history_.store().last());
     request_repaint();
 }
 
 // The three view settings go back to 0, 100 and 0: no scroll offset (following the newest
 // point), a zoom of 100 % (the default span), and the time origin at zero.
 void StripChart::reset_strip_chart() {
-    for (std::size_t t = 0; t < histories_.size(); ++t) {
-        histories_[t].clear();
-        recent_graphs_[t]->data()->clear();
-        old_graphs_[t]->data()->clear();
-        synced_[t] = 0;
-        old_revision_[t] = histories_[t].decimated_revision();
-    }
-    clock_.restart();
+    const auto origin = TickHistory::Clock::now();
+    clock_.start();
+    history_.clear(origin);
+    recorder_.restart_clock(origin);
     view_.reset();
     request_repaint();
 }
 
+// The display setting for a chip that is not converting: a note in place of the title.
 void StripChart::clear_title() {
-    title_->setText(QString());
-    for (std::size_t t = 0; t < histories_.size(); ++t)
-        for (QCPGraph* graph : {old_graphs_[t], recent_graphs_[t]}) {
-            QPen pen = graph->pen();
-            pen.setStyle(kStoppedStyle);
-            graph->setPen(pen);
-        }
+    title_text_.clear();
+    stopped_ = true;
+    update_heading();
+}
+
+void StripChart::chip_started() {
+    stopped_ = false;
+    update_heading();
+}
+
+void StripChart::update_heading() {
+    heading_->setText(stopped_ ? kStoppedNote : title_text_);
+    heading_->setTextColor(stopped_ ? kStoppedColour : Qt::black);
+    heading_->setFont(chart_font(stopped_ ? 8 : 10, true));
     request_repaint();
 }
 
-QString StripChart::title() const { return title_->text(); }
-Qt::PenStyle StripChart::trace_style() const { return recent_graphs_[0]->pen().style(); }
-QString StripChart::trace_label(int trace) const { return recent_graphs_.at(std::size_t(trace))->name(); }
+QString StripChart::heading() const { return heading_->text(); }
+QString StripChart::trace_label(int trace) const { return graphs_.at(std::size_t(trace))->name(); }
+QString StripChart::readout() const { return readout_->text(); }
 
 void StripChart::request_repaint() {
     if (!repaint_timer_.isActive()) repaint_timer_.start();
@@ -138,69 +218,116 @@ void StripChart::on_repaint_timer_timeout() { repaint_now(); }
 
 void StripChart::repaint_now() {
     repaint_timer_.stop();
-    for (int trace = 0; trace < kTraceCount; ++trace) sync_trace(trace);
-    if (view_.following()) show_time_range();
+    if (view_.following()) follow_newest();
+    set_graph_data();
+    update_legend();
+    show_recording_status();
     plot_->replot();
 }
 
-void StripChart::sync_trace(int trace) {
-    const std::size_t t = std::size_t(trace);
-    const TraceHistory& history = histories_[t];
-    sync_recent(trace);
-    if (history.decimated_revision() != old_revision_[t]) {
-        old_graphs_[t]->data()->set(graph_data(history.decimated()), true);
-        old_revision_[t] = history.decimated_revision();
+int StripChart::plot_columns() const {
+    const int width = plot_->axisRect()->width();
+    return std::max(1, width > 0 ? width : this->width());
+}
+
+void StripChart::set_graph_data() {
+    const QCPRange range = plot_->xAxis->range();
+    const int columns = plot_columns();
+    drawn_ = window_points(history_.store(), history_.pyramid(), range.lower, range.upper, columns);
+    for (std::size_t t = 0; t < kTraceCount; ++t) {
+        const TracePoints& points = drawn_.traces[t];
+        QVector<QCPGraphData> data(qsizetype(points.time.size()));
+        for (std::size_t i = 0; i < points.time.size(); ++i) data[qsizetype(i)] = {points.time[i], points.value[i]};
+        graphs_[t]->data()->set(data, true);
+        // Few enough real points to tell apart: each one is marked.
+        const bool marked = drawn_.full_resolution && int(points.time.size()) * 4 <= columns;
+        graphs_[t]->setScatterStyle(marked ? QCPScatterStyle(QCPScatterStyle::ssDisc, 3) : QCPScatterStyle());
     }
-    const std::optional<TracePoint> last = history.last();
-    const QString label = QString::fromLatin1(kTraces[t].label);
-    recent_graphs_[t]->setName(last ? label + QLatin1Char(' ') + QString::number(last->value) : label);
 }
 
-// Appends what arrived since the last repaint and drops what the history has folded away;
-// when more arrived than the full-resolution span holds, the graph is filled afresh.
-void StripChart::sync_recent(int trace) {
-    const std::size_t t = std::size_t(trace);
-    const TraceHistory& history = histories_[t];
-    const std::deque<TracePoint>& recent = history.recent();
-    QCPGraphDataContainer& data = *recent_graphs_[t]->data();
-    const uint64_t fresh = history.appended() - synced_[t];
-    synced_[t] = history.appended();
-    if (fresh > recent.size()) {
-        data.set(graph_data(std::vector<TracePoint>(recent.begin(), recent.end())), true);
-        return;
+void StripChart::update_legend() {
+    const std::optional<Tick> last = history_.store().last();
+    for (std::size_t t = 0; t < kTraceCount; ++t) {
+        const QString label = QString::fromLatin1(kTraces[t].label);
+        graphs_[t]->setName(last ? label + QLatin1Char(' ') + QString::number(last->celsius[t]) + kDegrees : label);
     }
-    for (auto p = recent.end() - std::ptrdiff_t(fresh); p != recent.end(); ++p)
-        data.add(QCPGraphData(p->time, p->value));
-    if (!recent.empty()) data.removeBefore(recent.front().time);
 }
 
-double StripChart::newest_time() const {
-    double newest = 0.0;
-    for (const TraceHistory& history : histories_)
-        if (const auto last = history.last()) newest = std::max(newest, last->time);
-    return newest;
-}
-
-void StripChart::show_time_range() {
-    const TimeRange range = view_.following_range(newest_time());
+void StripChart::follow_newest() {
+    const SampleStore& store = history_.store();
+    const double first = store.first_time().value_or(0.0);
+    const double newest = store.empty() ? 0.0 : store.last()->time;
+    const TimeRange range = view_.following_range(first, newest);
     showing_range_ = true;
     plot_->xAxis->setRange(range.lower, range.upper);
     showing_range_ = false;
+    update_time_format();
+}
+
+void StripChart::show_time_range(double from, double to) {
+    const double middle = (from + to) / 2.0, span = std::max(to - from, TimeView::kMinSpan);
+    showing_range_ = true;
+    plot_->xAxis->setRange(middle - span / 2.0, middle + span / 2.0);
+    showing_range_ = false;
+    const std::optional<Tick> last = history_.store().last();
+    view_.show(TimeRange{middle - span / 2.0, middle + span / 2.0}, last ? last->time : 0.0);
+    update_time_format();
+    repaint_now();
+}
+
+void StripChart::update_time_format() {
+    const auto ticker = plot_->xAxis->ticker().dynamicCast<QCPAxisTickerTime>();
+    const QString format = plot_->xAxis->range().size() < kFineTimeSpan ? QStringLiteral("%h %m %s.%z")
+                                                                         : QStringLiteral("%h %m %s");
+    if (ticker && ticker->timeFormat() != format) ticker->setTimeFormat(format);
 }
 
 void StripChart::on_time_axis_rangeChanged(const QCPRange& range) {
     if (showing_range_) return;
-    view_.user_moved(TimeRange{range.lower, range.upper}, newest_time());
-    if (view_.following()) request_repaint();
+    if (range.size() < TimeView::kMinSpan) {
+        plot_->xAxis->setRange(range.center(), TimeView::kMinSpan, Qt::AlignCenter);
+        return;  // the call above comes back here with the span allowed
+    }
+    const std::optional<Tick> last = history_.store().last();
+    view_.user_moved(TimeRange{range.lower, range.upper}, last ? last->time : 0.0);
+    update_time_format();
+    request_repaint();
 }
 
-bool StripChart::export_csv(const QString& path) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
-    QTextStream out(&file);
-    write_traces_csv(out, histories_[0], histories_[1]);
-    out.flush();
-    return out.status() == QTextStream::Ok && file.commit();
+void StripChart::on_plot_mouseMove(QMouseEvent* event) {
+    if (!plot_->axisRect()->rect().contains(event->position().toPoint())) return;
+    show_readout_at(plot_->xAxis->pixelToCoord(event->position().x()));
+}
+
+void StripChart::show_readout_at(double seconds) {
+    const std::optional<Tick> tick = nearest_tick(history_.store(), seconds);
+    if (!tick) return;
+    const auto since_epoch = history_.origin().time_since_epoch();
+    const qint64 origin_ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
+    const QDateTime wall = QDateTime::fromMSecsSinceEpoch(origin_ms + qint64(std::llround(tick->time * 1000.0)));
+    readout_->setText(wall.toString(QStringLiteral("HH:mm:ss.zzz")) + QStringLiteral(" (") +
+                      elapsed_text(tick->time) + QStringLiteral(")   Internal ") + QString::number(tick->celsius[0]) +
+                      kDegrees + QStringLiteral("   External ") + QString::number(tick->celsius[1]) + kDegrees);
+    cursor_->point1->setCoords(tick->time, kScaleMin);
+    cursor_->point2->setCoords(tick->time, kScaleMax);
+    cursor_->setVisible(true);
+    plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+bool StripChart::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == plot_ && event->type() == QEvent::Leave) {
+        cursor_->setVisible(false);
+        readout_->setText(kReadoutHint);
+        plot_->replot(QCustomPlot::rpQueuedReplot);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool StripChart::export_csv(const QString& path) { return save_ticks_csv(history_, 0, history_.size(), path); }
+
+bool StripChart::export_visible_csv(const QString& path) {
+    const QCPRange range = plot_->xAxis->range();
+    return save_ticks_csv_between(history_, range.lower, range.upper, path);
 }
 
 bool StripChart::export_png(const QString& path) {
@@ -208,20 +335,70 @@ bool StripChart::export_png(const QString& path) {
     return plot_->savePng(path);
 }
 
-void StripChart::on_plot_customContextMenuRequested(const QPoint& position) {
-    QMenu menu(this);
-    connect(menu.addAction(QStringLiteral("Export traces as CSV...")), &QAction::triggered, this,
+bool StripChart::start_recording(const QString& path) {
+    const bool started = recorder_.start(path.toStdString(), history_.origin());
+    show_recording_status();
+    return started;
+}
+
+void StripChart::stop_recording() {
+    recorder_.stop();
+    show_recording_status();
+}
+
+QString StripChart::recording_status() const {
+    const QString name = QFileInfo(QString::fromStdString(recorder_.path())).fileName();
+    if (recorder_.recording())
+        return QStringLiteral("\u25CF Recording to %1: %2 ticks").arg(name).arg(recorder_.rows());
+    if (recorder_.failed()) return QStringLiteral("Recording stopped: could not write %1").arg(name);
+    return QStringLiteral("Not recording");
+}
+
+// The button follows the recorder, which stops by itself when a write fails.
+void StripChart::show_recording_status() {
+    record_status_->setText(recording_status());
+    record_status_->setStyleSheet(recorder_.recording() || recorder_.failed() ? QStringLiteral("color: #b00000")
+                                                                              : QString());
+    if (record_button_->isChecked() != recorder_.recording()) {
+        const QSignalBlocker quiet(record_button_);
+        record_button_->setChecked(recorder_.recording());
+    }
+}
+
+void StripChart::fill_menu(QMenu& menu) {
+    connect(menu.addAction(QStringLiteral("Export whole history as CSV...")), &QAction::triggered, this,
             &StripChart::on_export_csv_triggered);
+    connect(menu.addAction(QStringLiteral("Export shown stretch as CSV...")), &QAction::triggered, this,
+            &StripChart::on_export_visible_csv_triggered);
     connect(menu.addAction(QStringLiteral("Save chart as PNG...")), &QAction::triggered, this,
             &StripChart::on_export_png_triggered);
+    QAction* record = menu.addAction(recorder_.recording() ? QStringLiteral("Stop recording")
+                                                           : QStringLiteral("Record every tick to CSV..."));
+    connect(record, &QAction::triggered, this, [this] { record_button_->setChecked(!recorder_.recording()); });
+}
+
+void StripChart::on_plot_customContextMenuRequested(const QPoint& position) {
+    QMenu menu(this);
+    fill_menu(menu);
     menu.exec(plot_->mapToGlobal(position));
 }
 
+namespace {
+QString ask_csv_path(QWidget* parent, const QString& caption) {
+    return QFileDialog::getSaveFileName(parent, caption, QStringLiteral("temperatures.csv"),
+                                        QStringLiteral("CSV files (*.csv)"));
+}
+}  // namespace
+
 void StripChart::on_export_csv_triggered() {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export traces"),
-                                                      QStringLiteral("temperatures.csv"),
-                                                      QStringLiteral("CSV files (*.csv)"));
+    const QString path = ask_csv_path(this, QStringLiteral("Export the whole history"));
     if (!path.isEmpty() && !export_csv(path))
+        QMessageBox::warning(this, QStringLiteral("Export traces"), QStringLiteral("Could not write ") + path);
+}
+
+void StripChart::on_export_visible_csv_triggered() {
+    const QString path = ask_csv_path(this, QStringLiteral("Export the shown stretch"));
+    if (!path.isEmpty() && !export_visible_csv(path))
         QMessageBox::warning(this, QStringLiteral("Export traces"), QStringLiteral("Could not write ") + path);
 }
 
@@ -231,6 +408,14 @@ void StripChart::on_export_png_triggered() {
                                                       QStringLiteral("PNG images (*.png)"));
     if (!path.isEmpty() && !export_png(path))
         QMessageBox::warning(this, QStringLiteral("Save chart"), QStringLiteral("Could not write ") + path);
+}
+
+void StripChart::on_record_toggled(bool on) {
+    if (!on) return stop_recording();
+    const QString path = ask_csv_path(this, QStringLiteral("Record every tick to"));
+    if (!path.isEmpty() && !start_recording(path))
+        QMessageBox::warning(this, QStringLiteral("Record"), QStringLiteral("Could not write ") + path);
+    show_recording_status();
 }
 
 }  // namespace evalapp::visual

@@ -1,81 +1,118 @@
 #pragma once
 // The strip chart: the internal and external temperature over time on a fixed scale of -128
-// to 127, under the title "Temperature", with a time axis in hours, minutes and seconds since
-// the last reset. Points arrive at every visual tick; the chart repaints at most about 60
-// times a second. Its time axis zooms with the wheel and drags with the mouse; its context
-// menu exports the traces as CSV and the chart as PNG.
+// to 127 °C, under the title "Temperature", with a time axis in hours, minutes and seconds
+// since the last reset that starts at the first point. Every tick since the reset is kept
+// (TickHistory); the plot draws the visible stretch from its min/max summary, so it shows the
+// real points when zoomed in. The wheel zooms the time axis, a drag moves along it; a cursor
+// readout gives the time and both values under the pointer. The legend sits above the plot.
+// Below it, buttons export CSV or PNG and record every tick to a CSV file as it comes.
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
-#include <array>
 
-#include "visual/sample_clock.h"
+#include "visual/history_window.h"
+#include "visual/tick_history.h"
+#include "visual/tick_recorder.h"
 #include "visual/time_view.h"
-#include "visual/trace_history.h"
 
 class QCustomPlot;
 class QCPGraph;
+class QCPItemStraightLine;
 class QCPRange;
 class QCPTextElement;
+class QLabel;
+class QMenu;
+class QMouseEvent;
+class QToolButton;
 
 namespace evalapp::visual {
 
 class StripChart : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kTraceCount = 2;
     static constexpr int kRepaintInterval = 17;  // ms: at most about 60 repaints a second
 
     explicit StripChart(QWidget* parent = nullptr);
+    ~StripChart() override;
 
-    // Adds a point in degrees to trace 0 (internal) or 1 (external), at the chart's own time.
-    void add_point(int trace, double celsius);
+    // One tick: both temperatures in whole degrees under one time stamp, taken now.
+    void add_tick(int internal, int external);
     // The same at a given time in seconds since the reset (times must not go back).
-    void add_point_at(int trace, double seconds, double celsius);
+    void add_tick_at(double seconds, int internal, int external);
 
     // Clears both traces, restarts the time axis at zero and restores the default view.
     void reset_strip_chart();
-    // Monitoring is not running: the title goes and the traces are drawn dotted.
+    // The chip is not converting: the title goes and a note says the chip is stopped.
     void clear_title();
+    // START is set: the note goes (the title stays as it is).
+    void chip_started();
 
-    QString title() const;
-    Qt::PenStyle trace_style() const;
+    QString title() const { return title_text_; }
+    bool stopped_note_shown() const { return stopped_; }
+    QString heading() const;  // what the title row shows: the title or the stopped note
     QString trace_label(int trace) const;  // as the legend shows it
-    const TraceHistory& history(int trace) const { return histories_.at(std::size_t(trace)); }
+    QString readout() const;               // the cursor readout under the plot
+    const TickHistory& history() const { return history_; }
     const TimeView& view() const { return view_; }
+    const WindowPoints& drawn() const { return drawn_; }
     QCustomPlot& plot() { return *plot_; }
 
-    // Brings the plot up to date with the traces and replots it; the repaint timer calls it.
+    // Brings the plot up to date and replots it; the repaint timer calls it.
     void repaint_now();
     bool repaint_pending() const { return repaint_timer_.isActive(); }
+    // Shows [from, to] and stops following the newest point.
+    void show_time_range(double from, double to);
+    // The readout for the pointer at `seconds` on the time axis.
+    void show_readout_at(double seconds);
 
-    bool export_csv(const QString& path) const;
+    bool export_csv(const QString& path);          // the whole history
+    bool export_visible_csv(const QString& path);  // the stretch the plot shows
     bool export_png(const QString& path);
+    bool start_recording(const QString& path);
+    void stop_recording();
+    const TickRecorder& recorder() const { return recorder_; }
+    QString recording_status() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build_plot();
-    void add_trace_graphs(int trace);
+    void build_buttons(QWidget* row);
+    void fill_menu(QMenu& menu);
     void request_repaint();
-    void sync_trace(int trace);
-    void sync_recent(int trace);
-    void show_time_range();
-    double newest_time() const;
+    void set_graph_data();
+    void update_legend();
+    void update_heading();
+    void update_time_format();
+    void show_recording_status();
+    void follow_newest();
+    int plot_columns() const;
     void on_repaint_timer_timeout();
     void on_time_axis_rangeChanged(const QCPRange& range);
+    void on_plot_mouseMove(QMouseEvent* event);
     void on_plot_customContextMenuRequested(const QPoint& position);
     void on_export_csv_triggered();
+    void on_export_visible_csv_triggered();
     void on_export_png_triggered();
+    void on_record_toggled(bool on);
 
     QCustomPlot* plot_ = nullptr;
-    QCPTextElement* title_ = nullptr;
-    std::array<QCPGraph*, kTraceCount> recent_graphs_{};
-    std::array<QCPGraph*, kTraceCount> old_graphs_{};  // the folded older part, not in the legend
-    std::array<TraceHistory, kTraceCount> histories_;
-    std::array<uint64_t, kTraceCount> synced_{};         // points of each trace already plotted
-    std::array<uint64_t, kTraceCount> old_revision_{};  // of the folded part plotted
-    SampleClock clock_;
+    QCPTextElement* heading_ = nullptr;
+    QCPTextElement* readout_ = nullptr;
+    QCPItemStraightLine* cursor_ = nullptr;
+    std::array<QCPGraph*, kTraceCount> graphs_{};
+    QToolButton* record_button_ = nullptr;
+    QLabel* record_status_ = nullptr;
+    TickHistory history_;
+    TickRecorder recorder_;
+    WindowPoints drawn_;
+    QElapsedTimer clock_;  // seconds since the reset
     TimeView view_;
     QTimer repaint_timer_;
+    QString title_text_;
+    bool stopped_ = false;
     bool showing_range_ = false;  // the chart itself is moving the time axis
 };
 

@@ -10,9 +10,14 @@ void TimeView::reset() {
     span_ = kDefaultSpan;
 }
 
-TimeRange TimeView::following_range(double newest) const {
-    const double upper = std::max(newest, span_);
+TimeRange TimeView::following_range(double first, double newest) const {
+    const double upper = std::max(newest, first + span_);
     return TimeRange{upper - span_, upper};
+}
+
+void TimeView::show(const TimeRange& range, double newest) {
+    following_ = range.upper >= newest;
+    span_ = std::max(range.upper - range.lower, kMinSpan);
 }
 
 // A zoom changes the span and keeps following as it was; a drag keeps the span and follows

@@ -14,15 +14,17 @@ struct TimeRange {
 class TimeView {
 public:
     static constexpr double kDefaultSpan = 60.0;  // seconds
-    static constexpr double kMinSpan = 0.5;
+    static constexpr double kMinSpan = 0.05;      // a few dozen ticks: the real points show
 
     void reset();
     bool following() const { return following_; }
     double span() const { return span_; }
 
-    // The range to show while following, with the newest point at `newest` seconds. Until
-    // the chart has run one span, time runs from zero at the left edge.
-    TimeRange following_range(double newest) const;
+    // The range to show while following, with the first point at `first` and the newest at
+    // `newest` seconds. Until the chart has run one span, time runs from the first point.
+    TimeRange following_range(double first, double newest) const;
+    // The program shows `range`: following only when it reaches the newest point.
+    void show(const TimeRange& range, double newest);
     // The user zoomed or dragged the time axis to `range`.
     void user_moved(const TimeRange& range, double newest);
 

@@ -1,6 +1,7 @@
 #include "visual/visual_controls.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 
 #include "ui/highlight_label.h"
@@ -18,7 +19,7 @@ template <class Widget>
 Widget* place(Widget* widget, const QRect& rect, const char* name, const char* tool_tip = nullptr) {
     widget->setGeometry(rect);
     widget->setObjectName(QString::fromLatin1(name));
-    if (tool_tip) widget->setToolTip(QString::fromLatin1(tool_tip));
+    if (tool_tip) widget->setToolTip(QString::fromUtf8(tool_tip));
     return widget;
 }
 
@@ -28,6 +29,20 @@ QFont label_font() {
     font.setBold(true);
     return font;
 }
+
+QFont small_font() {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSizeF(7.5);
+    return font;
+}
+
+// Tips that also tell the keys that work the controls.
+constexpr char kSliderTip[] =
+    "Slide this to adjust the Fan Speed\n"
+    "Keys: Up/Down by 1, Page Up/Page Down by 16, Home/End to 0 or 255";
+constexpr char kGaugeTip[] =
+    "Drag the sliders to change the limits\n"
+    "Keys: Left/Right choose the low or the high limit, Up/Down move it by 1 \u00B0C";
 
 struct ChannelSpec {
     const char* caption;
@@ -54,10 +69,12 @@ void build_bargraph_frame(QWidget& tab, VisualControls& c) {
 
 VisualControls build_visual_controls(QWidget& tab) {
     VisualControls c;
-    c.analog_output_slider = place(new FanSlider(&tab), ui::tab_page_rect(120, 480, 495, 5055), "analog_output_slider",
-                                   "Slide this to adjust the Fan Speed");
-    c.limits_gauge = place(new LimitsGauge(&tab), ui::tab_page_rect(720, 480, 1185, 5055), "limits_gauge",
-                           "Drag the sliders to change the limits");
+    c.fan_drive_label = place(new QLabel(&tab), ui::tab_page_rect(0, 480, 705, 450), "fan_drive_label", kSliderTip);
+    c.fan_drive_label->setAlignment(Qt::AlignCenter);
+    c.fan_drive_label->setFont(small_font());
+    c.analog_output_slider =
+        place(new FanSlider(&tab), ui::tab_page_rect(120, 960, 495, 4575), "analog_output_slider", kSliderTip);
+    c.limits_gauge = place(new LimitsGauge(&tab), ui::tab_page_rect(720, 480, 1185, 5055), "limits_gauge", kGaugeTip);
     build_bargraph_frame(tab, c);
     c.empty_frame = place(new QGroupBox(&tab), ui::tab_page_rect(2040, 1440, 1575, 3615), "empty_frame");
     c.Command1 = place(new QPushButton(QStringLiteral("Easy Setup"), &tab), ui::tab_page_rect(2040, 5160, 1575, 375), "Command1",

@@ -6,6 +6,7 @@
 #include "visual/channel_registers.h"
 
 class QGroupBox;
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -22,6 +23,7 @@ class StripChart;
 
 struct VisualControls {
     FanSlider* analog_output_slider = nullptr;
+    QLabel* fan_drive_label = nullptr;  // above the slider: its drive, 0-255 and in percent
     LimitsGauge* limits_gauge = nullptr;
     QGroupBox* bargraph_frame = nullptr;  // "Bargraph": the channel labels and their lamps
     std::array<ui::HighlightLabel*, kChannelCount> visualdisplaytext{};

@@ -1,5 +1,6 @@
 #include "visual/visual_tab.h"
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <array>
@@ -62,6 +63,8 @@ void VisualTab::connect_controls() {
             &VisualTab::on_analog_output_slider_value_dragged);
     connect(c_.analog_output_slider, &FanSlider::value_released, this,
             &VisualTab::on_analog_output_slider_value_released);
+    connect(c_.analog_output_slider, &QSlider::valueChanged, this, &VisualTab::on_analog_output_slider_valueChanged);
+    on_analog_output_slider_valueChanged(c_.analog_output_slider->value());
     connect(c_.Command1, &QPushButton::clicked, this, &VisualTab::on_Command1_clicked);
     connect(&visual_timer_, &QTimer::timeout, this, &VisualTab::on_visual_timer_timeout);
 }
@@ -110,7 +113,10 @@ void VisualTab::enter_visual_tab() {
     }
     bargraph_.update_gauge(state_.selected_channel, true);
     state_.vis_tab_visited = true;
-    if (!(read_byte(reg::kConfiguration) & reg::kStartBit)) c_.Strip2->clear_title();
+    if (read_byte(reg::kConfiguration) & reg::kStartBit)
+        c_.Strip2->chip_started();
+    else
+        c_.Strip2->clear_title();
     c_.analog_output_slider->setValue(read_byte(reg::kAnalogOutput));
 }
 
@@ -118,6 +124,11 @@ void VisualTab::enter_visual_tab() {
 void VisualTab::stop_register_panel_reading() {
     for (registers::ReadWriteTab* panel : window()->findChildren<registers::ReadWriteTab*>())
         panel->stop_continuous_reading();
+}
+
+void VisualTab::clear_interrupt_status_mode() {
+    for (registers::ReadWriteTab* panel : window()->findChildren<registers::ReadWriteTab*>())
+        panel->clear_interrupt_status_mode();
 }
 
 void VisualTab::move_mouse_away() {
@@ -141,9 +152,11 @@ void VisualTab::on_visualdisplaytext_pointer_entered(int channel) {
     labels_.pointer_entered(channel, state_.vis_active_label);
 }
 
+// Both readings of a tick go onto the chart together, under one time stamp.
 void VisualTab::on_visual_timer_timeout() {
-    for (int trace : {kInternal, kExternal})
-        c_.Strip2->add_point(trace, decode_temperature(read_byte(channel_registers(trace).temperature)));
+    const int internal = decode_temperature(read_byte(channel_registers(kInternal).temperature));
+    const int external = decode_temperature(read_byte(channel_registers(kExternal).temperature));
+    c_.Strip2->add_tick(internal, external);
     bargraph_.update_gauge(state_.selected_channel, false);
     bargraph_.update_interrupt_lamps();
 }
@@ -172,13 +185,17 @@ void VisualTab::on_analog_output_slider_value_released(int value) {
     move_mouse_away();
 }
 
+void VisualTab::on_analog_output_slider_valueChanged(int value) { c_.fan_drive_label->setText(fan_drive_text(value)); }
+
 void VisualTab::write_fan_output(int value) { write_byte(reg::kAnalogOutput, uint8_t(value)); }
 
 void VisualTab::on_Command1_clicked() { easy_setup(); }
 
 void VisualTab::easy_setup() {
+    clear_interrupt_status_mode();
     c_.Strip2->reset_strip_chart();
     write_byte(reg::kConfiguration, uint8_t(read_byte(reg::kConfiguration) | reg::kStartBit));
+    c_.Strip2->chip_started();
     for (const auto& [address, value] : kEasySetupWrites) write_byte(address, value);
     c_.analog_output_slider->setValue(0);
     bargraph_.show_lamps_for_mask(0x00);  // everything is unmasked now

@@ -26,6 +26,7 @@ public:
 
     // The controls, by their names.
     FanSlider& analog_output_slider() { return *c_.analog_output_slider; }
+    QLabel& fan_drive_label() { return *c_.fan_drive_label; }
     LimitsGauge& limits_gauge() { return *c_.limits_gauge; }
     ui::HighlightLabel& visualdisplaytext(int channel) { return *c_.visualdisplaytext.at(std::size_t(channel)); }
     InterruptLamp& SSPanel11(int channel) { return *c_.SSPanel11.at(std::size_t(channel)); }
@@ -55,6 +56,7 @@ private:
     void easy_setup();
     void write_fan_output(int value);
     void stop_register_panel_reading();
+    void clear_interrupt_status_mode();
     void use_default_pointer();
     void use_custom_pointer();
     static bool on_parallel_port();  // else the host SMBus
@@ -65,6 +67,7 @@ private:
     void on_limits_gauge_pointer_released();
     void on_analog_output_slider_value_dragged(int value);
     void on_analog_output_slider_value_released(int value);
+    void on_analog_output_slider_valueChanged(int value);
     void on_Command1_clicked();
 
     VisualControls c_;

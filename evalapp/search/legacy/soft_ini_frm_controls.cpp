@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "mainwin/chip_picture.h"
 #include "mainwin/windows_font.h"
@@ -145,6 +146,24 @@ void build_inputs(Controls& c, QWidget& form) {
     }
 }
 
+// The status line's longest text, the search prompt with its note behind a run of blanks,
+// wraps to more lines than the line was drawn for: it starts right under the instructions'
+// text and is as tall as that text needs, and the panel grows to hold it when it must.
+void fit_status_line(Controls& c) {
+    QLabel* line = c.Label3;
+    const QString shown = line->text();
+    line->setText(press_next_text());
+    const int needed = line->heightForWidth(line->width());
+    line->setText(shown);
+    QLabel* instructions = c.Label7;
+    instructions->resize(instructions->width(),
+                         std::min(instructions->height(), instructions->heightForWidth(instructions->width())));
+    const int top = std::min(line->y(), instructions->geometry().bottom() + 5);
+    line->setGeometry(line->x(), top, line->width(), std::max(needed, line->height()));
+    QFrame* panel = c.wiz_panel2;
+    panel->resize(panel->width(), std::max(panel->height(), line->geometry().bottom() + 4));
+}
+
 }  // namespace
 
 SoftIniFrmControls build_soft_ini_frm_controls(QWidget& form) {
@@ -152,6 +171,7 @@ SoftIniFrmControls build_soft_ini_frm_controls(QWidget& form) {
     c.Image1 = place(new mainwin::ChipPicture(false, &form), "Image1", twips_rect(120, 360, 795, 2190));
     build_panels(c, form);
     build_labels(c, form);
+    fit_status_line(c);
     build_inputs(c, form);
     return c;
 }

@@ -83,13 +83,13 @@ TEST_F(BargraphTest, PointerPushedTooCloseJumpsBackToSixteenPercentOfTheScale) {
         double low_after, high_after;  // on the gauge
         uint8_t low_written, high_written;
     };
-    // S is 255: 12 % is 30.6 degrees, 16 % is 40.8.
+    // S is the scale division, 32: 12 % is 3.84 degrees, 16 % is 5.12.
     const Case cases[] = {
-        {low_pointer, 0, 60, 50, 60 - 40.8, 60, 0x13, 0x3C},   // 19.2 written as 19
-        {low_pointer, 0, 60, 29, 29, 60, 0x1D, 0x3C},          // 31 apart: allowed
-        {high_pointer, 0, 60, 20, 0, 41, 0x00, 0x29},          // round(40.8)
-        {high_pointer, 0, 60, 31, 0, 31, 0x00, 0x1F},          // exactly round(30.6) apart
-        {high_pointer, 0xF6, 60, 10, -10, 31, 0xF6, 0x1F},     // round(-10 + 40.8)
+        {low_pointer, 0, 60, 58, 60 - 5.12, 60, 0x37, 0x3C},   // 54.88 written as 55
+        {low_pointer, 0, 60, 56, 56, 60, 0x38, 0x3C},          // 4 apart: allowed
+        {high_pointer, 0, 60, 3, 0, 5, 0x00, 0x05},            // round(5.12)
+        {high_pointer, 0, 60, 4, 0, 4, 0x00, 0x04},            // exactly round(3.84) apart
+        {high_pointer, 0xF6, 60, -8, -10, -5, 0xF6, 0xFB},     // round(-10 + 5.12)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "item " << c.item << " to " << c.drag_to);
@@ -119,8 +119,8 @@ TEST_F(BargraphTest, GapJumpStopsAtTheEndOfTheScale) {
         uint8_t low_written, high_written;
     };
     const Case cases[] = {
-        {low_pointer, 0x80, 0x88, -127, 0x80, 0x88},  // -120 - 40.8 would be -160.8
-        {high_pointer, 120, 125, 126, 120, 0x7F},     // 120 + 40.8 would be 161
+        {low_pointer, 0x80, 0x84, -127, 0x80, 0x84},  // -124 - 5.12 would be -129.12
+        {high_pointer, 123, 127, 126, 123, 0x7F},     // round(123 + 5.12) would be 128
     };
     for (const Case& c : cases) {
         board_chip().poke(kInternalLow, c.low);
@@ -132,6 +132,22 @@ TEST_F(BargraphTest, GapJumpStopsAtTheEndOfTheScale) {
         EXPECT_EQ(board_chip().peek(kInternalLow), c.low_written);
         EXPECT_EQ(board_chip().peek(kInternalHigh), c.high_written);
     }
+}
+
+// A narrow window, as an engineer sets one with the mouse: high limit down to 80, low up to 60.
+TEST_F(BargraphTest, ASixtyToEightyWindowCanBeSetByDragging) {
+    board_chip().poke(kInternalLow, 0);
+    board_chip().poke(kInternalHigh, 90);
+    enter_tab();
+    for (const auto& [item, value] : {std::pair{high_pointer, 80.0}, std::pair{low_pointer, 60.0}}) {
+        GaugeDrag drag(tab().limits_gauge(), item);
+        drag.move_to(value);
+        drag.release();
+    }
+    EXPECT_EQ(board_chip().peek(kInternalLow), 0x3C);
+    EXPECT_EQ(board_chip().peek(kInternalHigh), 0x50);
+    EXPECT_EQ(tab().limits_gauge().model().value_of(low_pointer), 60);
+    EXPECT_EQ(tab().limits_gauge().model().value_of(high_pointer), 80);
 }
 
 TEST_F(BargraphTest, ArrowKeysMoveTheChosenPointerAndWriteOncePerMedium) {

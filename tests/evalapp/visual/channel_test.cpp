@@ -31,7 +31,7 @@ TEST_F(ChannelTest, FirstEntrySelectsInternalAndLeavesTheTimerAndChartIdle) {
     EXPECT_EQ(tab().state().selected_channel, 0);
     EXPECT_EQ(tab().limits_gauge().model().caption(), QStringLiteral("30C"));
     EXPECT_FALSE(tab().visual_timer().isActive());
-    EXPECT_EQ(tab().Strip2().history(0).appended(), 0u);
+    EXPECT_EQ(tab().Strip2().history().size(), 0u);
     // mask, both internal limits, the temperature, configuration, fan drive
     EXPECT_THAT(bus.registers_read(), ElementsAre(kInterruptMask, kInternalLow, kInternalHigh, kInternalTemp,
                                                   kConfiguration, kAnalogOutput));
@@ -64,7 +64,7 @@ TEST_F(ChannelTest, ReenteringKeepsTheChosenChannelAndTheChart) {
     enter_tab();
     EXPECT_EQ(tab().state().selected_channel, 1);
     EXPECT_EQ(tab().limits_gauge().model().value_of(3), 70);
-    EXPECT_EQ(tab().Strip2().history(1).appended(), 1u);
+    EXPECT_EQ(tab().Strip2().history().size(), 1u);
 }
 
 // Sequences of pointer moves and clicks, and the two labels' colours after each.

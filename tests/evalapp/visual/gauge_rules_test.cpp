@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "visual/bargraph.h"
 #include "visual/gauge_model.h"
 #include "visual/limit_gaps.h"
@@ -35,6 +37,15 @@ TEST(LimitGaps, APointerPushedWithinTwelvePercentJumpsToSixteen) {
         EXPECT_DOUBLE_EQ(high_after_gap(c.low, c.high, S), c.high_after) << c.high << " above " << c.low;
 }
 
+// With S the gauge's scale division, 32: 12 % is 3.84 degrees, 16 % is 5.12.
+TEST(LimitGaps, WithTheScaleDivisionLimitsComeWithinFourDegrees) {
+    constexpr double S = 32.0;
+    const std::array<std::array<double, 3>, 4> low_cases{{{58, 60, 54.88}, {56, 60, 56}, {56.17, 60, 54.88}, {60, 80, 60}}};
+    for (const auto& [low, high, after] : low_cases) EXPECT_DOUBLE_EQ(low_after_gap(low, high, S), after) << low;
+    const std::array<std::array<double, 3>, 4> high_cases{{{0, 3, 5}, {0, 4, 4}, {-10, -8, -5}, {60, 80, 80}}};
+    for (const auto& [low, high, after] : high_cases) EXPECT_DOUBLE_EQ(high_after_gap(low, high, S), after) << high;
+}
+
 TEST(LimitBytes, AreWholeDegreesWithinTheScale) {
     const std::pair<double, uint8_t> cases[] = {{-10, 0xF6}, {60, 0x3C}, {19.2, 0x13},  {-0.5, 0x00}, {-1.5, 0xFE},
                                                 {-128, 0x80}, {127, 0x7F}, {-160.8, 0x80}, {161, 0x7F},  {126.5, 0x7E}};
@@ -43,7 +54,7 @@ TEST(LimitBytes, AreWholeDegreesWithinTheScale) {
 
 TEST(GaugeModel, ItemsActOnTheCurrentOneAndStayWithinTheScale) {
     GaugeModel m;
-    EXPECT_EQ(GaugeModel::scale_figure(), 255.0);
+    EXPECT_EQ(GaugeModel::scale_figure(), 32.0);  // the scale division: figures at -128, -96, ... 96
     m.set_current_item(gauge_item::low_pointer);
     m.set_item_value(-200);
     m.set_current_item(gauge_item::range_b);

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTabWidget>
 #include <QTimer>
 
+#include "bus_log.h"
 #include "mainwin/main_form.h"
 #include "registers/read_write_tab.h"
 #include "ui/highlight_label.h"
@@ -22,7 +25,7 @@ class VisualInMainWindow : public VisualTabTest {
 protected:
     mainwin::MainForm form;
     visual::VisualTab& shown_tab() { return form.visual_tab(); }
-    uint64_t points() { return shown_tab().Strip2().history(0).appended(); }
+    uint64_t points() { return shown_tab().Strip2().history().size(); }
 };
 
 TEST_F(VisualInMainWindow, FirstShowingSelectsInternalButPlotsNothingYet) {
@@ -49,7 +52,7 @@ TEST_F(VisualInMainWindow, SwitchingToAnotherTabKeepsPlotting) {
         EXPECT_TRUE(events_until([&] { return points() > before + 2; })) << "tab " << tab;
         EXPECT_TRUE(shown_tab().visual_timer().isActive());
     }
-    EXPECT_EQ(shown_tab().Strip2().history(0).last()->value, 30);
+    EXPECT_EQ(shown_tab().Strip2().history().store().last()->celsius[0], 30);
 }
 
 // The register panel's continuous reading stops when the visual display is shown.
@@ -63,6 +66,33 @@ TEST_F(VisualInMainWindow, ShowingTheVisualDisplayStopsContinuousReading) {
     ASSERT_TRUE(reading_timer->isActive());
     form.Main_Form_Tab().setCurrentIndex(2);
     EXPECT_FALSE(reading_timer->isActive());
+}
+
+// Easy Setup's first step: with Interrupt Status chosen on the register panel, a click on one
+// of its "0" digits then follows the ordinary rule (set the bit) instead of the status rule,
+// which writes nothing for bit 0.
+TEST_F(VisualInMainWindow, EasySetupClearsTheInterruptStatusMode) {
+    for (bool easy_setup : {false, true}) {
+        SCOPED_TRACE(easy_setup ? "after Easy Setup" : "without");
+        form.show();
+        form.Main_Form_Tab().setCurrentIndex(1);
+        auto* status_label =
+            form.read_write_tab().findChild<QWidget*>(QStringLiteral("read_writedisplaytext(4)"));
+        auto* bit0 = form.read_write_tab().findChild<QLabel*>(QStringLiteral("bit0"));
+        ASSERT_TRUE(status_label && bit0);
+        click_with_pointer(*status_label);
+        if (easy_setup) shown_tab().Command1().click();
+        shown_tab().visual_timer().stop();
+        board_chip().poke(kInterruptStatus, 0x00);
+        bit0->setText(QStringLiteral("0"));
+        BusLog bus(world());
+        QTest::mouseClick(bit0, Qt::LeftButton);
+        const std::vector<Transfer> writes = bus.writes();
+        if (easy_setup)
+            EXPECT_EQ(writes, (std::vector<Transfer>{{Transfer::write, kInterruptStatus, 0x01}}));
+        else
+            EXPECT_TRUE(writes.empty());
+    }
 }
 
 }  // namespace

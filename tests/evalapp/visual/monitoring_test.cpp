@@ -3,7 +3,11 @@
 
 #include <gmock/gmock.h>
 
+#include <QDateTime>
+#include <QFile>
+#include <QLabel>
 #include <QPushButton>
+#include <set>
 #include <QTest>
 
 #include "bus_log.h"
@@ -11,6 +15,7 @@
 #include "visual/fan_slider.h"
 #include "visual/interrupt_lamp.h"
 #include "visual/strip_chart.h"
+#include "virtual_machine.h"
 #include "visual_fixture.h"
 
 namespace evalapp::test {
@@ -22,10 +27,15 @@ using namespace sim::tmx7410;
 
 class MonitoringTest : public VisualTabTest {
 protected:
-    const visual::TraceHistory& trace(int t) { return tab().Strip2().history(t); }
-    std::vector<double> values(int t) {
-        std::vector<double> out;
-        for (const visual::TracePoint& p : trace(t).points()) out.push_back(p.value);
+    const visual::SampleStore& store() { return tab().Strip2().history().store(); }
+    std::vector<visual::Tick> ticks() {
+        std::vector<visual::Tick> out;
+        store().read(0, store().size(), out);
+        return out;
+    }
+    std::vector<int> values(int t) {
+        std::vector<int> out;
+        for (const visual::Tick& tick : ticks()) out.push_back(tick.celsius[std::size_t(t)]);
         return out;
     }
 };
@@ -51,8 +61,9 @@ TEST_F(MonitoringTest, TicksPlotBothTemperaturesWhicheverChannelIsShown) {
     EXPECT_THAT(values(0), ElementsAre(30, 30, 30));
     EXPECT_THAT(values(1), ElementsAre(-10, -10, -10));
     tab().Strip2().repaint_now();
-    EXPECT_EQ(tab().Strip2().trace_label(0), QStringLiteral("Internal Temperature = 30"));
-    EXPECT_EQ(tab().Strip2().trace_label(1), QStringLiteral("External Temperature = -10"));
+    EXPECT_EQ(tab().Strip2().trace_label(0), QStringLiteral("Internal Temperature = 30 \u00B0C"));
+    EXPECT_EQ(tab().Strip2().trace_label(1), QStringLiteral("External Temperature = -10 \u00B0C"));
+    for (const visual::Tick& tick : ticks()) EXPECT_EQ(tick.celsius, (std::array<int8_t, 2>{30, -10}));
 }
 
 TEST_F(MonitoringTest, TheRunningTimerKeepsPlotting) {
@@ -60,24 +71,36 @@ TEST_F(MonitoringTest, TheRunningTimerKeepsPlotting) {
     board_chip().poke(kExternalTemp, 0xF6);
     enter_tab();
     click_with_pointer(tab().visualdisplaytext(0));
-    EXPECT_TRUE(events_until([&] { return trace(1).appended() >= 5; }));
+    EXPECT_TRUE(events_until([&] { return store().size() >= 5; }));
     EXPECT_THAT(values(0), Each(30));
     EXPECT_THAT(values(1), Each(-10));
 }
 
-TEST_F(MonitoringTest, TheChartLosesItsTitleWhenTheChipIsNotConverting) {
+// A stopped chip: the title goes and a note says so until START is set.
+TEST_F(MonitoringTest, TheChartLosesItsTitleAndNotesAStoppedChipUntilStartIsSet) {
     struct Case {
         uint8_t configuration;
         const char* title;
-        Qt::PenStyle style;
+        bool note;
     };
-    for (const Case& c : {Case{0x01, "", Qt::DotLine}, Case{0x81, "Temperature", Qt::SolidLine}}) {
+    for (const Case& c : {Case{0x01, "", true}, Case{0x81, "Temperature", false}}) {
         new_tab();
         board_chip().poke(kConfiguration, c.configuration);
         enter_tab();
         EXPECT_EQ(tab().Strip2().title(), QString::fromLatin1(c.title)) << int(c.configuration);
-        EXPECT_EQ(tab().Strip2().trace_style(), c.style);
+        EXPECT_EQ(tab().Strip2().stopped_note_shown(), c.note);
     }
+    board_chip().poke(kConfiguration, 0x01);
+    enter_tab();
+    ASSERT_TRUE(tab().Strip2().stopped_note_shown());
+    tab().Command1().click();
+    EXPECT_FALSE(tab().Strip2().stopped_note_shown());
+    board_chip().poke(kConfiguration, 0x00);  // stopped through the register panel
+    enter_tab();
+    EXPECT_TRUE(tab().Strip2().stopped_note_shown());
+    board_chip().poke(kConfiguration, 0x80);  // and started again
+    enter_tab();
+    EXPECT_FALSE(tab().Strip2().stopped_note_shown());
 }
 
 TEST_F(MonitoringTest, EnteringSetsTheSliderFromTheChipWithoutWriting) {
@@ -85,6 +108,7 @@ TEST_F(MonitoringTest, EnteringSetsTheSliderFromTheChipWithoutWriting) {
     BusLog bus(world());
     enter_tab();
     EXPECT_EQ(tab().analog_output_slider().value(), 0x40);
+    EXPECT_EQ(tab().fan_drive_label().text(), QStringLiteral("64\n25 %"));
     tab().analog_output_slider().setValue(200);  // from code, as Easy Setup does
     EXPECT_THAT(bus.writes(), testing::IsEmpty());
     EXPECT_EQ(board_chip().peek(kAnalogOutput), 0x40);
@@ -141,8 +165,7 @@ TEST_F(MonitoringTest, EasySetupClearsTheChartSelectsInternalAndPlotsAgain) {
     for (int i = 0; i < 5; ++i) tab().on_visual_timer_timeout();
     tab().analog_output_slider().setValue(77);
     click_with_pointer(tab().Command1());
-    EXPECT_EQ(trace(0).appended(), 0u);
-    EXPECT_EQ(trace(1).appended(), 0u);
+    EXPECT_EQ(store().size(), 0u);
     EXPECT_FALSE(tab().SSPanel11(0).isHidden());
     EXPECT_FALSE(tab().SSPanel11(1).isHidden());
     EXPECT_EQ(tab().analog_output_slider().value(), 0);
@@ -154,7 +177,7 @@ TEST_F(MonitoringTest, EasySetupClearsTheChartSelectsInternalAndPlotsAgain) {
     board_chip().force_temperature(sim::Channel::internal, 31);
     tab().on_visual_timer_timeout();
     EXPECT_THAT(values(0), ElementsAre(31));
-    EXPECT_EQ(trace(1).appended(), 1u);
+    EXPECT_EQ(store().size(), 1u);
 }
 
 // With monitoring started the chip's thermal model runs: more fan drive, a cooler external
@@ -164,14 +187,68 @@ TEST_F(MonitoringTest, RaisingTheFanDriveLowersTheExternalTrace) {
     tab().Command1().click();
     world().clock().advance(60.0);
     tab().on_visual_timer_timeout();
-    const double fan_off = trace(1).last()->value;
+    const double fan_off = store().last()->celsius[1];
     QTest::keyClick(&tab().analog_output_slider(), Qt::Key_End);  // full drive
     EXPECT_EQ(board_chip().peek(kAnalogOutput), 0xFF);
     for (int second = 0; second < 120; ++second) {
         world().clock().advance(1.0);
         tab().on_visual_timer_timeout();
     }
-    EXPECT_LT(trace(1).last()->value, fan_off - 10.0);
+    EXPECT_LT(store().last()->celsius[1], fan_off - 10.0);
+}
+
+// A run, Easy Setup's reset, a second run at the timer's own pace with the internal temperature
+// moving: the export holds one row per tick read on the wire since the reset, in order, with
+// the values read and wall-clock times of the run.
+TEST_F(MonitoringTest, TheExportHoldsEveryTickReadSinceTheResetWithWallClockTimes) {
+    enter_tab();
+    click_with_pointer(tab().visualdisplaytext(1));
+    ASSERT_TRUE(events_until([&] { return store().size() >= 30; }));
+    const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
+    BusLog bus(world());
+    tab().Command1().click();  // the reset
+    ASSERT_TRUE(events_until([&] {
+        board_chip().force_temperature(sim::Channel::internal, 20 + int(store().size() % 13));
+        return store().size() >= 150;
+    }));
+    tab().visual_timer().stop();
+    const QDateTime finished = QDateTime::currentDateTime().addSecs(1);
+    const QString path = QString::fromStdString(vela::test::scratch_path("every-tick.csv"));
+    ASSERT_TRUE(tab().Strip2().export_csv(path));
+
+    // On the wire after Easy Setup's last write: its gauge reads (0x3A, 0x39, 0x27), then per
+    // tick the internal and external temperatures, the shown channel's again, the status.
+    std::vector<Transfer> reads;
+    for (const Transfer& t : bus.transfers()) {
+        if (t.kind == Transfer::write) reads.clear();
+        else reads.push_back(t);
+    }
+    ASSERT_GE(reads.size(), 3u);
+    reads.erase(reads.begin(), reads.begin() + 3);
+    ASSERT_EQ(reads.size() % 4, 0u);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList rows = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size() - 1, qsizetype(reads.size() / 4));
+    std::set<int> internal_values;
+    double previous_seconds = -1;
+    for (std::size_t tick = 0; tick < reads.size() / 4; ++tick) {
+        const Transfer* r = &reads[4 * tick];
+        ASSERT_EQ(r[0].reg, kInternalTemp);
+        ASSERT_EQ(r[1].reg, kExternalTemp);
+        ASSERT_EQ(r[3].reg, kInterruptStatus);
+        const QStringList cells = rows[qsizetype(tick + 1)].split(QLatin1Char(','));
+        ASSERT_EQ(cells.size(), 4);
+        EXPECT_EQ(cells[2].toInt(), int(int8_t(r[0].value))) << tick;
+        EXPECT_EQ(cells[3].toInt(), int(int8_t(r[1].value))) << tick;
+        internal_values.insert(cells[2].toInt());
+        const QDateTime wall = QDateTime::fromString(cells[0].left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        EXPECT_TRUE(wall >= started.addMSecs(-started.time().msec()) && wall <= finished) << cells[0].toStdString();
+        EXPECT_GE(cells[1].toDouble(), previous_seconds);
+        previous_seconds = cells[1].toDouble();
+    }
+    EXPECT_GT(internal_values.size(), 1u);  // the values did move
+    QFile::remove(path);
 }
 
 }  // namespace

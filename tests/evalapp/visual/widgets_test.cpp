@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QToolButton>
 #include <QSignalSpy>
 #include <QTest>
 #include "visual/qcustomplot_include.h"
@@ -131,84 +133,159 @@ TEST_F(SliderWidget, KeysAndWheelAreWholeMovesAndCodeIsNone) {
     EXPECT_EQ(released.at(2).at(0).toInt(), 255);
 }
 
+TEST(FanDrive, IsShownAsTheByteAndAsAPercentage) {
+    const std::pair<int, const char*> cases[] = {{0, "0\n0 %"}, {1, "1\n0 %"}, {128, "128\n50 %"}, {255, "255\n100 %"}};
+    for (const auto& [value, text] : cases) EXPECT_EQ(fan_drive_text(value), QString::fromLatin1(text));
+}
+
 class ChartWidget : public testing::Test {
 protected:
+    void SetUp() override {
+        chart.resize(393, 353);  // its size on the tab
+        chart.show();
+    }
+    // `seconds` of ticks every millisecond from `from` on, with a spike at `spike_at`.
+    void feed(double from, double seconds, double spike_at = -1) {
+        for (long i = 0; i < long(seconds * 1000); ++i) {
+            const double t = from + 0.001 * double(i);
+            chart.add_tick_at(t, std::abs(t - spike_at) < 1e-9 ? 100 : 20 + int(i % 3), -5);
+        }
+    }
+    std::vector<double> drawn_values(int trace) { return chart.drawn().traces[std::size_t(trace)].value; }
     StripChart chart;
     QSignalSpy replots{&chart.plot(), &QCustomPlot::afterReplot};
 };
 
-TEST_F(ChartWidget, PointsArrivingTogetherGiveOneRepaint) {
+TEST_F(ChartWidget, TicksArrivingTogetherGiveOneRepaint) {
     QCoreApplication::processEvents();  // the plot's own first replot
     chart.repaint_now();
     replots.clear();
-    for (int i = 0; i < 1000; ++i) chart.add_point_at(i % 2, 0.001 * (i / 2), 20);
+    for (int i = 0; i < 500; ++i) chart.add_tick_at(0.001 * i, 20, 21);
     EXPECT_EQ(replots.count(), 0);
     for (int wait = 0; wait < 200 && chart.repaint_pending(); ++wait) QTest::qWait(5);
     QCoreApplication::processEvents();
     EXPECT_EQ(replots.count(), 1);
-    EXPECT_EQ(chart.plot().graphCount(), 4);
-    int plotted = 0;
-    for (int g = 0; g < chart.plot().graphCount(); ++g) plotted += chart.plot().graph(g)->data()->size();
-    EXPECT_EQ(plotted, 1000);
+    EXPECT_EQ(chart.plot().graphCount(), 2);
+    EXPECT_EQ(chart.history().size(), 500u);
 }
 
-TEST_F(ChartWidget, TheFoldedPartAndTheNewestPointsAreBothPlotted) {
-    for (int i = 0; i <= 200000; ++i) chart.add_point_at(0, 0.001 * i, i == 5 ? 100 : 20);  // 200 s
+// Old data is summarised for drawing, never thinned: zooming in on it shows every tick again.
+TEST_F(ChartWidget, ZoomingIntoOldDataShowsTheRealPoints) {
+    feed(0.0, 200.0, 5.0);  // 200 s; a one-tick spike at 5 s
     chart.repaint_now();
-    const QCPGraphDataContainer& recent = *chart.plot().graph(1)->data();
-    const QCPGraphDataContainer& old = *chart.plot().graph(0)->data();
-    EXPECT_EQ(recent.size(), int(chart.history(0).recent().size()));
-    EXPECT_EQ(old.size(), int(chart.history(0).decimated().size()));
-    EXPECT_LT((old.constEnd() - 1)->key, recent.constBegin()->key);
-    EXPECT_DOUBLE_EQ(chart.plot().xAxis->range().upper, 200.0);
-    EXPECT_DOUBLE_EQ(chart.plot().xAxis->range().size(), TimeView::kDefaultSpan);
-    bool spike = false;
-    for (auto d = old.constBegin(); d != old.constEnd(); ++d) spike = spike || d->value == 100;
-    EXPECT_TRUE(spike);
+    EXPECT_DOUBLE_EQ(chart.plot().xAxis->range().upper, 199.999);
+    EXPECT_NEAR(chart.plot().xAxis->range().size(), TimeView::kDefaultSpan, 1e-9);
+    chart.show_time_range(0.0, 200.0);
+    EXPECT_FALSE(chart.drawn().full_resolution);
+    EXPECT_GE(chart.drawn().level, 0);
+    EXPECT_THAT(drawn_values(0), testing::Contains(100.0));
+    chart.show_time_range(4.9795, 5.0295);
+    EXPECT_TRUE(chart.drawn().full_resolution);
+    const std::vector<double> values = drawn_values(0);
+    EXPECT_EQ(values.size(), 52u);  // 4.980 .. 5.029 and one either side
+    EXPECT_THAT(values, testing::Contains(100.0));
+    EXPECT_DOUBLE_EQ(chart.drawn().traces[0].time.front(), 4.979);
+    EXPECT_FALSE(chart.view().following());
 }
 
-TEST_F(ChartWidget, ResetClearsBothTracesAndTheView) {
-    for (int i = 0; i < 100; ++i) chart.add_point_at(i % 2, i, 30);
+TEST_F(ChartWidget, ResetClearsBothTracesAndTheViewAndTimeStartsAtTheFirstPoint) {
+    for (int i = 0; i < 100; ++i) chart.add_tick_at(i, 30, 31);
     chart.repaint_now();
     chart.plot().xAxis->setRange(10, 10 + TimeView::kDefaultSpan);  // as a drag back would
     EXPECT_FALSE(chart.view().following());
     chart.reset_strip_chart();
     chart.repaint_now();
     EXPECT_TRUE(chart.view().following());
-    EXPECT_EQ(chart.history(0).appended() + chart.history(1).appended(), 0u);
+    EXPECT_EQ(chart.history().size(), 0u);
     for (int g = 0; g < chart.plot().graphCount(); ++g) EXPECT_TRUE(chart.plot().graph(g)->data()->isEmpty());
     EXPECT_EQ(chart.trace_label(0), QStringLiteral("Internal Temperature ="));
-    EXPECT_EQ(chart.plot().xAxis->range().lower, 0.0);
+    chart.add_tick_at(7.25, 30, 31);
+    chart.repaint_now();
+    EXPECT_EQ(chart.plot().xAxis->range().lower, 7.25);
+    EXPECT_EQ(chart.trace_label(0), QStringLiteral("Internal Temperature = 30 \u00B0C"));
 }
 
-TEST_F(ChartWidget, HasTheScaleTitleAndTimeAxisItWasDrawnWith) {
+TEST_F(ChartWidget, LegendAndTitleSitOutsideThePlotWithUnitsOnTheAxes) {
     EXPECT_EQ(chart.title(), QStringLiteral("Temperature"));
     EXPECT_EQ(chart.plot().yAxis->range(), QCPRange(-128, 127));
+    EXPECT_EQ(chart.plot().yAxis->label(), QStringLiteral("\u00B0C"));
+    EXPECT_THAT(chart.plot().xAxis->label().toStdString(), testing::HasSubstr("h m s"));
     const auto ticker = chart.plot().xAxis->ticker().dynamicCast<QCPAxisTickerTime>();
     ASSERT_TRUE(ticker);
     EXPECT_EQ(ticker->timeFormat(), QStringLiteral("%h %m %s"));
-    EXPECT_EQ(chart.plot().toolTip(), QStringLiteral("Drag the arrows at the edges of this graph to zoom in and out"));
+    chart.repaint_now();
+    EXPECT_FALSE(chart.plot().legend->outerRect().intersects(chart.plot().axisRect()->rect()));
+    EXPECT_GT(chart.plot().legend->outerRect().height(), 0);
+    EXPECT_THAT(chart.plot().toolTip().toStdString(), testing::HasSubstr("wheel"));
+    EXPECT_THAT(chart.plot().toolTip().toStdString(), testing::Not(testing::HasSubstr("arrows")));
 }
 
-TEST_F(ChartWidget, ExportsTheTracesAsCsvAndTheChartAsPng) {
-    for (int i = 0; i < 10; ++i) {
-        chart.add_point_at(0, i * 0.001, 25);
-        chart.add_point_at(1, i * 0.001, -5);
-    }
+TEST_F(ChartWidget, AStoppedChipIsANoteNotDottedTraces) {
+    chart.clear_title();
+    EXPECT_EQ(chart.title(), QString());
+    EXPECT_TRUE(chart.stopped_note_shown());
+    EXPECT_THAT(chart.heading().toStdString(), testing::HasSubstr("START"));
+    for (int g = 0; g < chart.plot().graphCount(); ++g) EXPECT_EQ(chart.plot().graph(g)->pen().style(), Qt::SolidLine);
+    chart.chip_started();
+    EXPECT_FALSE(chart.stopped_note_shown());
+    EXPECT_EQ(chart.heading(), QString());  // the title stays cleared
+}
+
+TEST_F(ChartWidget, TheReadoutGivesTimeAndBothValuesUnderThePointer) {
+    feed(0.0, 2.0, 1.0);
+    chart.repaint_now();
+    EXPECT_EQ(chart.readout(), QStringLiteral("Point at the plot to read its values"));
+    chart.show_readout_at(1.0002);
+    EXPECT_THAT(chart.readout().toStdString(), testing::HasSubstr("(0:00:01.000)"));
+    EXPECT_THAT(chart.readout().toStdString(), testing::HasSubstr("Internal 100 \u00B0C"));
+    EXPECT_THAT(chart.readout().toStdString(), testing::HasSubstr("External -5 \u00B0C"));
+    chart.show_time_range(0.4, 0.6);
+    const QPoint at(int(chart.plot().xAxis->coordToPixel(0.5)), chart.plot().axisRect()->center().y());
+    QTest::mouseMove(&chart.plot(), at);
+    EXPECT_THAT(chart.readout().toStdString(), testing::HasSubstr("(0:00:00.50"));
+}
+
+QStringList file_lines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+TEST_F(ChartWidget, ExportsEveryTickOrTheShownStretchAsCsvAndTheChartAsPng) {
+    feed(0.0, 3.0);
     const QString csv = QString::fromStdString(vela::test::scratch_path("chart.csv"));
     const QString png = QString::fromStdString(vela::test::scratch_path("chart.png"));
     ASSERT_TRUE(chart.export_csv(csv));
-    QFile file(csv);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    EXPECT_EQ(lines.size(), 11);
-    EXPECT_EQ(lines.at(10), QStringLiteral("0.009000,25,-5"));
-    chart.resize(393, 353);
-    chart.show();
+    QStringList lines = file_lines(csv);
+    EXPECT_EQ(lines.size(), 3001);
+    EXPECT_THAT(lines.at(0).toStdString(), testing::HasSubstr("internal temperature (\u00B0C)"));
+    EXPECT_THAT(lines.at(3000).toStdString(), testing::EndsWith(",2.999000,22,-5"));  // 20 + 2999 % 3
+    chart.show_time_range(0.9995, 1.4995);
+    ASSERT_TRUE(chart.export_visible_csv(csv));
+    lines = file_lines(csv);
+    EXPECT_EQ(lines.size(), 1 + 500);
+    EXPECT_THAT(lines.at(1).toStdString(), testing::HasSubstr(",1.000000,"));
     ASSERT_TRUE(chart.export_png(png));
-    EXPECT_EQ(QImage(png).size(), QSize(393, 353));
+    EXPECT_EQ(QImage(png).size(), chart.plot().size());
     EXPECT_FALSE(chart.export_csv(QStringLiteral("/nonexistent-folder/chart.csv")));
     EXPECT_FALSE(chart.export_png(QStringLiteral("/nonexistent-folder/chart.png")));
+}
+
+TEST_F(ChartWidget, RecordingStreamsTicksAndShowsItsState) {
+    const QString csv = QString::fromStdString(vela::test::scratch_path("recorded.csv"));
+    EXPECT_EQ(chart.recording_status(), QStringLiteral("Not recording"));
+    ASSERT_TRUE(chart.start_recording(csv));
+    feed(0.0, 0.005);
+    EXPECT_EQ(file_lines(csv).size(), 6);  // written as they came, before any repaint
+    chart.repaint_now();
+    auto* status = chart.findChild<QLabel*>(QStringLiteral("chart_record_status"));
+    auto* button = chart.findChild<QToolButton*>(QStringLiteral("chart_record_button"));
+    ASSERT_TRUE(status && button);
+    EXPECT_EQ(status->text(), QStringLiteral("\u25CF Recording to recorded.csv: 5 ticks"));
+    EXPECT_TRUE(button->isChecked());
+    chart.stop_recording();
+    EXPECT_FALSE(button->isChecked());
+    EXPECT_EQ(status->text(), QStringLiteral("Not recording"));
 }
 
 }  // namespace

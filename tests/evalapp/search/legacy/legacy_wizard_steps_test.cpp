@@ -1,5 +1,7 @@
 // The legacy wizard's load, its pages with Next and Back, the medium options and Cancel.
 
+#include <gmock/gmock.h>
+
 #include <QLabel>
 #include <ostream>
 #include <QLineEdit>
@@ -162,6 +164,17 @@ TEST_F(LegacyWizardTest, ControlsInSightFitTheWindowWithoutOverlap) {
             }
         }
     }
+}
+
+// The search prompt and its note, pushed onto later lines by a run of blanks, show whole.
+TEST_F(LegacyWizardTest, TheStatusLineShowsItsWholeText) {
+    open_wizard();
+    click("Command2");
+    click("Command2");
+    QLabel& line = control<QLabel>("Label3");
+    ASSERT_THAT(line.text().toStdString(), testing::HasSubstr("NOTE: This process can take"));
+    EXPECT_LE(line.heightForWidth(line.width()), line.height());
+    EXPECT_TRUE(control<QWidget>("wiz_panel2").rect().contains(line.geometry()));
 }
 
 }  // namespace
