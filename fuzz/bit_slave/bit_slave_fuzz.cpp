@@ -152,6 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                sim::tmx7410::kCompanyIdValue,
            "the chip's company id reads wrong after recovery");
     sim::SerialEeprom& eeprom = *port.board()->eeprom();
+    world.clock().advance(sim::SerialEeprom::kWriteCycle);  // a write in the input is done
     const uint16_t address = uint16_t(answers & 0x1FFF);
     const auto bytes = master.eeprom_read(sim::SerialEeprom::kDefaultAddress, address, 1 + (answers >> 29));
     for (std::size_t i = 0; i < bytes.size(); ++i)

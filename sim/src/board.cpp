@@ -29,11 +29,31 @@ void Board::add_device(std::unique_ptr<ByteDevice> device) {
     devices_.push_back(std::move(device));
 }
 
-void Board::drive(uint8_t data_register) {
+void Board::power_up(uint8_t data_register) {
+    master_ = master_drive(data_register, polarity_);
+    wire_ = master_;
+}
+
+// The port sets both pins in one write, but which one the wire sees move first is a race.
+// The board takes the loser's side: SDA moves while SCL is high, so a falling clock follows
+// the data change and a rising clock comes before it. That is the order in which the write
+// can make a start or a stop the master did not mean.
+std::optional<Lines> Board::drive(uint8_t data_register) {
     const Lines want = master_drive(data_register, polarity_);
-    if (!want.scl) move_clock(false);
-    move_data(want.sda);
-    if (want.scl) move_clock(true);
+    const bool both_move = want.scl != master_.scl && want.sda != master_.sda;
+    if (want.scl) {
+        move_clock(true);
+    } else {
+        move_data(want.sda);
+    }
+    const Lines midway = wire_;
+    if (want.scl) {
+        move_data(want.sda);
+    } else {
+        move_clock(false);
+    }
+    if (!both_move) return std::nullopt;
+    return midway;
 }
 
 // No device stretches the clock, so SCL is the master's alone.

@@ -1,5 +1,7 @@
 #include "sim/eeprom.h"
 
+#include <limits>
+
 namespace sim {
 namespace {
 
@@ -8,13 +10,24 @@ constexpr uint16_t kPageMask = SerialEeprom::kPageSize - 1;
 
 }  // namespace
 
-SerialEeprom::SerialEeprom(uint8_t address) : address_(address) {
+SerialEeprom::SerialEeprom(uint8_t address, const Clock& clock)
+    : address_(address), clock_(clock), cycle_end_(-std::numeric_limits<double>::infinity()) {
     memory_.fill(0xFF);
 }
 
+bool SerialEeprom::writing() const {
+    return clock_.now() < cycle_end_;
+}
+
 bool SerialEeprom::on_start(bool read) {
+    if (writing()) return false;
     if (!read) phase_ = Phase::high;
     return true;
+}
+
+void SerialEeprom::on_stop() {
+    if (wrote_) cycle_end_ = clock_.now() + kWriteCycle;
+    wrote_ = false;
 }
 
 bool SerialEeprom::on_write(uint8_t byte) {
@@ -29,6 +42,7 @@ bool SerialEeprom::on_write(uint8_t byte) {
         break;
     case Phase::data:
         memory_[pointer_] = byte;
+        wrote_ = true;
         pointer_ = uint16_t((pointer_ & ~kPageMask) | ((pointer_ + 1) & kPageMask));
         break;
     }

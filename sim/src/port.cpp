@@ -12,7 +12,7 @@ enum Offset : unsigned { kData = 0, kStatus = 1, kControl = 2 };
 
 VirtualPort::VirtualPort(uint16_t base, std::unique_ptr<Board> board, bool busy)
     : base_(base), board_(std::move(board)), busy_(busy) {
-    if (board_) board_->drive(data_);
+    if (board_) board_->power_up(data_);
 }
 
 VirtualPort::~VirtualPort() = default;
@@ -42,15 +42,16 @@ uint8_t VirtualPort::read(unsigned offset) {
 }
 
 void VirtualPort::write(unsigned offset, uint8_t value) {
+    std::optional<Lines> midway;
     if (offset == kData) {
         ++stats_.data_writes;
         data_ = value;
-        if (board_) board_->drive(value);
+        if (board_) midway = board_->drive(value);
     } else {
         ++stats_.other_accesses;
         if (offset == kControl) control_ = value;
     }
-    after_access({PortAccess::write, uint8_t(offset), value});
+    after_access({PortAccess::write, uint8_t(offset), value}, midway);
 }
 
 void VirtualPort::set_logging(bool on) {
@@ -63,9 +64,13 @@ uint8_t VirtualPort::status() const {
     return board_->lines().sda ? kStatusBoardFixed : uint8_t(kStatusBoardFixed | kStatusSda);
 }
 
-void VirtualPort::after_access(PortAccess access) {
+// A write that moved both lines is two steps of the trace, one per line, so that a reader
+// sees the order the board applied them in.
+void VirtualPort::after_access(PortAccess access, std::optional<Lines> midway) {
     if (logging_) log_.push_back(access);
-    if (trace_) trace_->sample(board_->lines());
+    if (!trace_) return;
+    if (midway) trace_->sample(*midway);
+    trace_->sample(board_->lines());
 }
 
 }  // namespace sim

@@ -19,7 +19,7 @@ std::unique_ptr<VirtualPort> make_port(const PortSpec& spec, const Clock& clock)
         board = std::make_unique<Board>(*spec.board);
         if (spec.chip)
             board->add_device(std::make_unique<Tmx7410>(*spec.chip, spec.revision, clock));
-        if (spec.eeprom) board->add_device(std::make_unique<SerialEeprom>(*spec.eeprom));
+        if (spec.eeprom) board->add_device(std::make_unique<SerialEeprom>(*spec.eeprom, clock));
     }
     return std::make_unique<VirtualPort>(spec.base, std::move(board), spec.busy);
 }

@@ -111,6 +111,7 @@ TEST(Trace, NeedsABoardAndAWritableFile) {
 }
 
 // VELA_TRACE starts the process world's trace; it is complete once the process has ended.
+// The write raises both lines from their power-up levels: SCL first, then SDA, one step each.
 TEST(TraceDeathTest, SettingStartsTheProcessTrace) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string path = trace_path("setting");
@@ -123,7 +124,7 @@ TEST(TraceDeathTest, SettingStartsTheProcessTrace) {
         },
         testing::ExitedWithCode(0), "");
     EXPECT_NE(contents(path).find(
-                  "$enddefinitions $end\n#0\n$dumpvars\n0!\n0\"\n$end\n#1\n1!\n1\"\n#2\n"),
+                  "$enddefinitions $end\n#0\n$dumpvars\n0!\n0\"\n$end\n#1\n1!\n#2\n1\"\n#3\n"),
               std::string::npos)
         << contents(path);
     std::remove(path.c_str());

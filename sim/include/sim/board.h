@@ -4,12 +4,18 @@
 //
 // The port's data register drives the lines: bit 0 SCL, bit 1 SDA. On a normal board a set
 // bit releases its line (it rises), on an inverted board a set bit pulls it low.
-// When one write moves both lines, SCL falling is applied before the SDA change and SCL
-// rising after it: the data moves while the clock is low, as a master means it to, and the
-// write is never taken for a start or a stop.
+// When one write moves both lines, the board applies the two changes in the order least
+// favourable to the master, as a race on real hardware may: SDA moves while SCL is high (SCL
+// falling comes after the SDA change, SCL rising before it). With SDA otherwise free to move:
+//   SCL high->low, SDA high->low   start
+//   SCL high->low, SDA low->high   stop
+//   SCL low->high, SDA high->low   SCL rises (SDA high is sampled), then a start
+//   SCL low->high, SDA low->high   SCL rises (SDA low is sampled), then a stop
+// A device holding SDA low keeps the wire from moving and so from the condition.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "sim/bit_slave.h"
@@ -31,7 +37,11 @@ public:
     Board& operator=(const Board&) = delete;
 
     void add_device(std::unique_ptr<ByteDevice> device);
-    void drive(uint8_t data_register);  // the master's drive, from data bits 0 (SCL) and 1 (SDA)
+    // The port's level at power-up: where the lines begin, no edge for the devices.
+    void power_up(uint8_t data_register);
+    // The master's drive, from data bits 0 (SCL) and 1 (SDA). When the write moved both lines,
+    // the wire between the two changes.
+    std::optional<Lines> drive(uint8_t data_register);
 
     Lines lines() const { return wire_; }  // what the wire carries
     Polarity polarity() const { return polarity_; }

@@ -5,14 +5,18 @@
 // within the 32-byte page. [address][high][low] alone just sets the address pointer.
 // Read: [address|1][data...] from the pointer on, wrapping at the end of memory; a random
 // read is a pointer-setting write followed (after a stop or a repeated start) by a read.
-// The top three bits of the high byte are ignored. Writes take effect at once: the model has
-// no write cycle time, so it never refuses its address while "busy".
+// The top three bits of the high byte are ignored.
+// Write cycle: the stop that ends a write of data bytes starts the internal write, and for
+// kWriteCycle seconds of the board's clock the device acknowledges no address, for reading or
+// writing, as such memories do (a master polls with its address until it is acknowledged).
+// The bytes are in memory at once; only the device's silence shows the cycle.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
 #include "sim/byte_device.h"
+#include "sim/clock.h"
 
 namespace sim {
 
@@ -21,20 +25,22 @@ public:
     static constexpr std::size_t kSize = 8192;
     static constexpr std::size_t kPageSize = 32;
     static constexpr uint8_t kDefaultAddress = 0xA0;
+    static constexpr double kWriteCycle = 0.005;  // seconds (tWR)
 
-    explicit SerialEeprom(uint8_t address = kDefaultAddress);
+    SerialEeprom(uint8_t address, const Clock& clock);
 
     // Back doors for tests; addresses wrap at the end of memory.
     uint8_t peek(uint16_t address) const { return memory_[address % kSize]; }
     void poke(uint16_t address, uint8_t value) { memory_[address % kSize] = value; }
     uint16_t pointer() const { return pointer_; }
+    bool writing() const;  // in its write cycle
 
     // ByteDevice
     uint8_t address() const override { return address_; }
     bool on_start(bool read) override;
     bool on_write(uint8_t byte) override;
     uint8_t on_read() override;
-    void on_stop() override {}
+    void on_stop() override;
 
 private:
     enum class Phase : uint8_t { high, low, data };
@@ -44,6 +50,9 @@ private:
     uint16_t pointer_ = 0;
     uint8_t high_ = 0;
     Phase phase_ = Phase::high;
+    bool wrote_ = false;  // data bytes in the current transaction
+    const Clock& clock_;
+    double cycle_end_;
 };
 
 }  // namespace sim

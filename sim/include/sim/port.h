@@ -15,7 +15,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include "sim/lines.h"
 
 namespace sim {
 
@@ -72,7 +75,7 @@ public:
 
 private:
     uint8_t status() const;
-    void after_access(PortAccess access);
+    void after_access(PortAccess access, std::optional<Lines> midway = std::nullopt);
 
     uint16_t base_;
     std::unique_ptr<Board> board_;

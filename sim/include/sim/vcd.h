@@ -2,7 +2,8 @@
 // Records SCL and SDA as a value change dump (IEEE 1364 VCD) for GTKWave, PulseView or
 // sigrok's I2C decoder: one module "board", wires "SCL" and "SDA", the levels the wire
 // carries. Time is counted in port accesses: each access of the traced port is one step of
-// 1 us; a step is written only when a line changed at it.
+// 1 us, a write that moved both lines two (one per line, in the order the board applied
+// them); a step is written only when a line changed at it.
 //
 // The file is kept complete up to the last stop: what a transfer puts on the wire goes to the
 // file at its stop condition, anything outside a transfer at once, so a process that dies

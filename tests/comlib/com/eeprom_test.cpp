@@ -23,9 +23,12 @@ protected:
         port->put_PortAddressIndex(0);
         auto e = child(*port, &_PrinterPort::get_EEPROM);
         e->put_DeviceAddress(0xA0);
+        world_->clock().set_manual(0.0);
         return e;
     }
     sim::SerialEeprom& memory() { return *world_->port(0).board()->eeprom(); }
+    // The memory's write cycle goes by, as a client waits out after every write.
+    void write_cycle_passes() { world_->clock().advance(0.005); }
 
     static VARIANT bytes(std::initializer_list<uint8_t> values) {
         VARIANT v;
@@ -51,6 +54,7 @@ TEST_F(Eeprom, ByteRoundTripOnBothPolarities) {
             const uint8_t value = uint8_t(address * 7 + 3);
             ASSERT_EQ(e->WriteByte(uint8_t(address >> 8), uint8_t(address), value), S_OK);
             EXPECT_EQ(memory().peek(address), value);
+            write_cycle_passes();
             uint8_t read = 0;
             ASSERT_EQ(e->ReadByte(uint8_t(address >> 8), uint8_t(address), &read), S_OK);
             EXPECT_EQ(read, value);
@@ -80,6 +84,7 @@ TEST_F(Eeprom, BlockWriteThenBlockRead) {
     ASSERT_EQ(e->BlockWrite(0x00, 0x40, &count, &data), S_OK);
     for (uint16_t i = 0; i < 6; ++i) EXPECT_EQ(memory().peek(0x40 + i), i + 1);
     EXPECT_EQ(memory().peek(0x46), 0xFF);  // only ByteCount bytes were sent
+    write_cycle_passes();
     VARIANT block;
     ASSERT_EQ(e->BlockRead(0x00, 0x40, &block), S_OK);
     ASSERT_EQ(block.vt, VT_ARRAY | VT_UI1);

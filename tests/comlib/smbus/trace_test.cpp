@@ -31,14 +31,17 @@ protected:
     }
 };
 
+// The port's data register powers up 0x00, both lines low on this board; the start's first
+// write (both high, 3) raises both at once, and the board moves SCL first: the wire shows a
+// stop on the idle bus before the start.
 TEST_F(Trace, PortReadOnTheWire) {
     using Events = std::vector<std::string>;
     struct Case {
         bool repeated_start;
         Events events;
     } cases[] = {
-        {true, {"start", "0x5C", "ack", "0x3E", "ack", "repeated start", "0x5D", "ack", "0x41", "nack", "stop"}},
-        {false, {"start", "0x5C", "ack", "0x3E", "ack", "stop", "start", "0x5D", "ack", "0x41", "nack", "stop"}},
+        {true, {"stop", "start", "0x5C", "ack", "0x3E", "ack", "repeated start", "0x5D", "ack", "0x41", "nack", "stop"}},
+        {false, {"stop", "start", "0x5C", "ack", "0x3E", "ack", "stop", "start", "0x5D", "ack", "0x41", "nack", "stop"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.repeated_start);
@@ -57,8 +60,9 @@ TEST_F(Trace, PortWriteOnTheWire) {
     engine.PortWrite(0x5C, reg, value);
     world().stop_trace();
     // 0x0A is no register of the chip, but it takes the pointer and the byte like any other.
+    // The leading stop: the lines rise from their power-up levels, as in PortReadOnTheWire.
     EXPECT_EQ(vela::test::decode_i2c(vela::test::read_vcd_lines(path)),
-              (std::vector<std::string>{"start", "0x5C", "ack", "0x0A", "ack", "0x7F", "ack", "stop"}));
+              (std::vector<std::string>{"stop", "start", "0x5C", "ack", "0x0A", "ack", "0x7F", "ack", "stop"}));
 }
 
 std::string run(const std::string& command) {
