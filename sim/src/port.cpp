@@ -1,5 +1,7 @@
 #include "sim/port.h"
 
+#include <cstdio>
+
 #include "sim/board.h"
 #include "sim/vcd.h"
 
@@ -19,15 +21,18 @@ VirtualPort::~VirtualPort() = default;
 
 bool VirtualPort::claim() {
     ++stats_.claims;
+    note({PortAccess::claim, 0, uint8_t(busy_ ? 0 : 1)});
     return !busy_;
 }
 
 void VirtualPort::release() {
     ++stats_.releases;
+    note({PortAccess::release, 0, 0});
     if (trace_) trace_->flush();  // the bus is idle until the next claim
 }
 
 uint8_t VirtualPort::read(unsigned offset) {
+    fail_if_due({PortAccess::read, uint8_t(offset), 0});
     uint8_t value = 0xFF;
     if (offset == kStatus) {
         ++stats_.status_reads;
@@ -42,6 +47,7 @@ uint8_t VirtualPort::read(unsigned offset) {
 }
 
 void VirtualPort::write(unsigned offset, uint8_t value) {
+    fail_if_due({PortAccess::write, uint8_t(offset), value});
     if (offset == kData) {
         ++stats_.data_writes;
         data_ = value;
@@ -51,6 +57,23 @@ void VirtualPort::write(unsigned offset, uint8_t value) {
         if (offset == kControl) control_ = value;
     }
     after_access({PortAccess::write, uint8_t(offset), value});
+}
+
+void VirtualPort::fail_from(PortAccess::Kind kind, uint64_t n) {
+    failure_.kind = kind;
+    failure_.countdown = n;
+    failure_.failing = false;
+}
+
+void VirtualPort::fail_if_due(PortAccess access) {
+    if (access.kind != failure_.kind) return;
+    if (failure_.countdown > 0 && --failure_.countdown == 0) failure_.failing = true;
+    if (!failure_.failing) return;
+    access.failed = true;
+    note(access);
+    char text[64];
+    std::snprintf(text, sizeof text, "the virtual port at %Xh does not answer", unsigned(base_));
+    throw PortFailure(text);
 }
 
 void VirtualPort::set_logging(bool on) {
@@ -63,8 +86,13 @@ uint8_t VirtualPort::status() const {
     return board_->lines().sda ? kStatusBoardFixed : uint8_t(kStatusBoardFixed | kStatusSda);
 }
 
-void VirtualPort::after_access(PortAccess access) {
+void VirtualPort::note(const PortAccess& access) {
     if (logging_) log_.push_back(access);
+    if (watcher_) watcher_(*this, access);
+}
+
+void VirtualPort::after_access(PortAccess access) {
+    note(access);
     if (trace_) trace_->sample(board_->lines());
 }
 
