@@ -103,7 +103,8 @@ Op block_read(uint8_t high, uint8_t low) {
         VARIANT block;
         VariantInit(&block);
         const HRESULT hr = e.BlockRead(high, low, &block);
-        const int first = block.vt == (VT_ARRAY | VT_UI1) ? static_cast<const uint8_t*>(block.parray->pvData)[0] : kNoResult;
+        const bool bytes = block.vt == (VT_ARRAY | VT_UI1);
+        const int first = bytes ? static_cast<const uint8_t*>(block.parray->pvData)[0] : kNoResult;
         VariantClear(&block);
         return Outcome{hr, first};
     };
@@ -156,219 +157,227 @@ TEST_F(EepromWire, EveryOperationOnThePort) {
     const Row rows[] = {
         {"WriteByte", {}, write_byte(0x12, 0x34, 0x56),
          " claim"
-         " W0 . W2 . W3"                                                                         // start
-         " . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"                   // 0xA0 1010
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"                   //      0000
-         " . W1 W0 . W2 W3"                                                                      // ack
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3"                   // 0x12 0001
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"                   //      0010
-         " . W1 W0 . W2 W3"                                                                      // ack
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W1 W0 . W1 W3"                   // 0x34 0011
-         " . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"                   //      0100
-         " . W1 W0 . W2 W3"                                                                      // ack
-         " . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3"                   // 0x56 0101
-         " . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"                   //      0110
-         " . W1 W0 . W2 W3"                                                                      // ack
-         " W3 . W2 . W0"                                                                         // stop
-         " . . release"},                                                                        // frame wait, release
-        {"WriteByte, not inverted, no waits, no claims", {.os = "98se", .topology = "port 0x378 board eeprom", .data_inverted = VARIANT_FALSE, .delay = 0, .frame_delay = 0}, write_byte(0x12, 0x34, 0x56),
-         " W3 W1 W0"                                                                             // start
-         " W2 W3 W2 W0  W0 W1 W0 W0  W2 W3 W2 W0  W0 W1 W0 W0"                                   // 0xA0 1010
-         " W0 W1 W0 W0  W0 W1 W0 W0  W0 W1 W0 W0  W0 W1 W0 W0"                                   //      0000
-         " W2 W3 W1 W0"                                                                          // ack
-         " W0 W1 W0 W0  W0 W1 W0 W0  W0 W1 W0 W0  W2 W3 W2 W0"                                   // 0x12 0001
-         " W0 W1 W0 W0  W0 W1 W0 W0  W2 W3 W2 W0  W0 W1 W0 W0"                                   //      0010
-         " W2 W3 W1 W0"                                                                          // ack
-         " W0 W1 W0 W0  W0 W1 W0 W0  W2 W3 W2 W0  W2 W3 W2 W0"                                   // 0x34 0011
-         " W0 W1 W0 W0  W2 W3 W2 W0  W0 W1 W0 W0  W0 W1 W0 W0"                                   //      0100
-         " W2 W3 W1 W0"                                                                          // ack
-         " W0 W1 W0 W0  W2 W3 W2 W0  W0 W1 W0 W0  W2 W3 W2 W0"                                   // 0x56 0101
-         " W0 W1 W0 W0  W2 W3 W2 W0  W2 W3 W2 W0  W0 W1 W0 W0"                                   //      0110
-         " W2 W3 W1 W0"                                                                          // ack
-         " W0 W1 W3"},                                                                           // stop
+         " W0 . W2 . W3"                                                        // start
+         " . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"  // 0xA0 1010
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"  //      0000
+         " . W1 W0 . W2 W3"                                                     // ack
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3"  // 0x12 0001
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"  //      0010
+         " . W1 W0 . W2 W3"                                                     // ack
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W1 W0 . W1 W3"  // 0x34 0011
+         " . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"  //      0100
+         " . W1 W0 . W2 W3"                                                     // ack
+         " . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3"  // 0x56 0101
+         " . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"  //      0110
+         " . W1 W0 . W2 W3"                                                     // ack
+         " W3 . W2 . W0"                                                        // stop
+         " . . release"},                                                       // frame wait, release
+        {"WriteByte, not inverted, no waits, no claims",
+         {.os = "98se", .topology = "port 0x378 board eeprom", .data_inverted = VARIANT_FALSE, .delay = 0,
+          .frame_delay = 0},
+         write_byte(0x12, 0x34, 0x56),
+         " W3 W1 W0"                                            // start
+         " W2 W3 W2 W0  W0 W1 W0 W0  W2 W3 W2 W0  W0 W1 W0 W0"  // 0xA0 1010
+         " W0 W1 W0 W0  W0 W1 W0 W0  W0 W1 W0 W0  W0 W1 W0 W0"  //      0000
+         " W2 W3 W1 W0"                                         // ack
+         " W0 W1 W0 W0  W0 W1 W0 W0  W0 W1 W0 W0  W2 W3 W2 W0"  // 0x12 0001
+         " W0 W1 W0 W0  W0 W1 W0 W0  W2 W3 W2 W0  W0 W1 W0 W0"  //      0010
+         " W2 W3 W1 W0"                                         // ack
+         " W0 W1 W0 W0  W0 W1 W0 W0  W2 W3 W2 W0  W2 W3 W2 W0"  // 0x34 0011
+         " W0 W1 W0 W0  W2 W3 W2 W0  W0 W1 W0 W0  W0 W1 W0 W0"  //      0100
+         " W2 W3 W1 W0"                                         // ack
+         " W0 W1 W0 W0  W2 W3 W2 W0  W0 W1 W0 W0  W2 W3 W2 W0"  // 0x56 0101
+         " W0 W1 W0 W0  W2 W3 W2 W0  W2 W3 W2 W0  W0 W1 W0 W0"  //      0110
+         " W2 W3 W1 W0"                                         // ack
+         " W0 W1 W3"},                                          // stop
         {"ReadByte from an odd device address", {.device = 0xA1, .prepare = store_5A_at_0102}, read_byte(0x01, 0x02),
          " claim"
-         " W0 . W2 . W3"                                                                         // start
-         " . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"                   // 0xA0 1010
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"                   //      0000
-         " . W1 W0 . W2 W3"                                                                      // ack
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"                   // 0x01 0000
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3"                   //      0001
-         " . W1 W0 . W2 W3"                                                                      // ack
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"                   // 0x02 0000
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"                   //      0010
-         " . W1 W0 . W2 W3"                                                                      // ack
-         " W3 . W2 . W0 W0 . W2 . W3"                                                            // stop, start
-         " . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"                   // 0xA1 1010
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3"                   //      0001
-         " . W1 W0 . W2 W3"                                                                      // ack
-         " W3  . W1 W0 . R:7F W1  . W1 W0 . R:6F W1  . W1 W0 . R:7F W1  . W1 W0 . R:6F W1"       // receive
+         " W0 . W2 . W3"                                                                    // start
+         " . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"              // 0xA0 1010
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"              //      0000
+         " . W1 W0 . W2 W3"                                                                 // ack
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"              // 0x01 0000
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3"              //      0001
+         " . W1 W0 . W2 W3"                                                                 // ack
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"              // 0x02 0000
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"              //      0010
+         " . W1 W0 . W2 W3"                                                                 // ack
+         " W3 . W2 . W0 W0 . W2 . W3"                                                       // stop, start
+         " . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"              // 0xA1 1010
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3"              //      0001
+         " . W1 W0 . W2 W3"                                                                 // ack
+         " W3  . W1 W0 . R:7F W1  . W1 W0 . R:6F W1  . W1 W0 . R:7F W1  . W1 W0 . R:6F W1"  // receive
          " . W1 W0 . R:6F W1  . W1 W0 . R:7F W1  . W1 W0 . R:6F W1  . W1 W0 . R:7F W1"
-         " W1 W0 . W1 W3"                                                                        // nack
-         " W3 . W2 . W0"                                                                         // stop
-         " . . release",                                                                         // frame wait, release
+         " W1 W0 . W1 W3"                                                                   // nack
+         " W3 . W2 . W0"                                                                    // stop
+         " . . release",                                                                    // frame wait, release
          0x5A},
         {"PageErase", {}, page_erase(0x80, 0x12, 0x34),
          " claim"
-         " W0 . W2 . W3"                                                                         // start
-         " . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"                   // 0xA0 1010
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"                   //      0000
-         " . W1 W0 . W2 W3"                                                                      // ack
-         " . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"                   // 0x80 1000
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"                   //      0000
-         " . W1 W0 . W2 W3"                                                                      // ack
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3"                   // 0x12 0001
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"                   //      0010
-         " . W1 W0 . W2 W3"                                                                      // ack
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W1 W0 . W1 W3"                   // 0x34 0011
-         " . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"                   //      0100
-         " . W1 W0 . W2 W3"                                                                      // ack
-         " W3 . W2 . W0"                                                                         // stop
-         " . . release",                                                                         // frame wait, release
+         " W0 . W2 . W3"                                                        // start
+         " . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"  // 0xA0 1010
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"  //      0000
+         " . W1 W0 . W2 W3"                                                     // ack
+         " . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"  // 0x80 1000
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"  //      0000
+         " . W1 W0 . W2 W3"                                                     // ack
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3"  // 0x12 0001
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"  //      0010
+         " . W1 W0 . W2 W3"                                                     // ack
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W1 W0 . W1 W3"  // 0x34 0011
+         " . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"  //      0100
+         " . W1 W0 . W2 W3"                                                     // ack
+         " W3 . W2 . W0"                                                        // stop
+         " . . release",                                                        // frame wait, release
          VARIANT_FALSE},
         {"SetEEPROMAddress", {}, set_eeprom_address(0x12, 0x34),
          " claim"
-         " W0 . W2 . W3"                                                                         // start
-         " . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"                   // 0xA0 1010
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"                   //      0000
-         " . W1 W0 . W2 W3"                                                                      // ack
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"                   // 0x00 0000
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"                   //      0000
-         " . W1 W0 . W2 W3"                                                                      // ack
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3"                   // 0x12 0001
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"                   //      0010
-         " . W1 W0 . W2 W3"                                                                      // ack
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W1 W0 . W1 W3"                   // 0x34 0011
-         " . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"                   //      0100
-         " W1 W0 . W1 W3"                                                                        // nack
-         " W3 . W2 . W0"                                                                         // stop
-         " . . release"},                                                                        // frame wait, release
+         " W0 . W2 . W3"                                                        // start
+         " . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"  // 0xA0 1010
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"  //      0000
+         " . W1 W0 . W2 W3"                                                     // ack
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"  // 0x00 0000
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"  //      0000
+         " . W1 W0 . W2 W3"                                                     // ack
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3"  // 0x12 0001
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"  //      0010
+         " . W1 W0 . W2 W3"                                                     // ack
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W1 W0 . W1 W3"  // 0x34 0011
+         " . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"  //      0100
+         " W1 W0 . W1 W3"                                                       // nack
+         " W3 . W2 . W0"                                                        // stop
+         " . . release"},                                                       // frame wait, release
         {"SetAddress", {}, set_address(0x03, 0x21),
          " claim"
-         " W0 . W2 . W3"                                                                         // start
-         " . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"                   // 0xA0 1010
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"                   //      0000
-         " . W1 W0 . W2 W3"                                                                      // ack
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"                   // 0x03 0000
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W1 W0 . W1 W3"                   //      0011
-         " . W1 W0 . W2 W3"                                                                      // ack
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"                   // 0x21 0010
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3"                   //      0001
-         " . W1 W0 . W2 W3"                                                                      // ack
-         " W3 . W2 . W0"                                                                         // stop
-         " . . release"},                                                                        // frame wait, release
+         " W0 . W2 . W3"                                                        // start
+         " . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"  // 0xA0 1010
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"  //      0000
+         " . W1 W0 . W2 W3"                                                     // ack
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"  // 0x03 0000
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W1 W0 . W1 W3"  //      0011
+         " . W1 W0 . W2 W3"                                                     // ack
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"  // 0x21 0010
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3"  //      0001
+         " . W1 W0 . W2 W3"                                                     // ack
+         " W3 . W2 . W0"                                                        // stop
+         " . . release"},                                                       // frame wait, release
         {"BlockWrite", {}, block_write(0x00, 0x40, {0xC1, 0xC2}),
          " claim"
-         " W0 . W2 . W3"                                                                         // start
-         " . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"                   // 0xA0 1010
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"                   //      0000
-         " . W1 W0 . W2 W3"                                                                      // ack
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"                   // 0x00 0000
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"                   //      0000
-         " . W1 W0 . W2 W3"                                                                      // ack
-         " . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"                   // 0x40 0100
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"                   //      0000
-         " . W1 W0 . W2 W3"                                                                      // ack
-         " . W1 W0 . W1 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"                   // 0xC1 1100
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3"                   //      0001
-         " . W1 W0 . W2 W3"                                                                      // ack
-         " . W1 W0 . W1 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"                   // 0xC2 1100
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"                   //      0010
-         " . W1 W0 . W2 W3"                                                                      // ack
-         " W3 . W2 . W0"                                                                         // stop
-         " . . release"},                                                                        // frame wait, release
+         " W0 . W2 . W3"                                                        // start
+         " . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"  // 0xA0 1010
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"  //      0000
+         " . W1 W0 . W2 W3"                                                     // ack
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"  // 0x00 0000
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"  //      0000
+         " . W1 W0 . W2 W3"                                                     // ack
+         " . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"  // 0x40 0100
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"  //      0000
+         " . W1 W0 . W2 W3"                                                     // ack
+         " . W1 W0 . W1 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"  // 0xC1 1100
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3"  //      0001
+         " . W1 W0 . W2 W3"                                                     // ack
+         " . W1 W0 . W1 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"  // 0xC2 1100
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"  //      0010
+         " . W1 W0 . W2 W3"                                                     // ack
+         " W3 . W2 . W0"                                                        // stop
+         " . . release"},                                                       // frame wait, release
         {"held bits in every write", {.held = 0x80}, set_eeprom_address(0x12, 0x34),
          " claim"
-         " W80 . W82 . W83"                                                                      // start
-         " . W81 W80 . W81 W83  . W83 W82 . W83 W83  . W81 W80 . W81 W83  . W83 W82 . W83 W83"   // 0xA0 1010
-         " . W83 W82 . W83 W83  . W83 W82 . W83 W83  . W83 W82 . W83 W83  . W83 W82 . W83 W83"   //      0000
-         " . W81 W80 . W82 W83"                                                                  // ack
-         " . W83 W82 . W83 W83  . W83 W82 . W83 W83  . W83 W82 . W83 W83  . W83 W82 . W83 W83"   // 0x00 0000
-         " . W83 W82 . W83 W83  . W83 W82 . W83 W83  . W83 W82 . W83 W83  . W83 W82 . W83 W83"   //      0000
-         " . W81 W80 . W82 W83"                                                                  // ack
-         " . W83 W82 . W83 W83  . W83 W82 . W83 W83  . W83 W82 . W83 W83  . W81 W80 . W81 W83"   // 0x12 0001
-         " . W83 W82 . W83 W83  . W83 W82 . W83 W83  . W81 W80 . W81 W83  . W83 W82 . W83 W83"   //      0010
-         " . W81 W80 . W82 W83"                                                                  // ack
-         " . W83 W82 . W83 W83  . W83 W82 . W83 W83  . W81 W80 . W81 W83  . W81 W80 . W81 W83"   // 0x34 0011
-         " . W83 W82 . W83 W83  . W81 W80 . W81 W83  . W83 W82 . W83 W83  . W83 W82 . W83 W83"   //      0100
-         " W81 W80 . W81 W83"                                                                    // nack
-         " W83 . W82 . W80"                                                                      // stop
-         " . . release"},                                                                        // frame wait, release
-        {"a bit wait of 3 passes, a frame wait of 2.5 is three", {.delay = 3, .frame_delay = 2.5f}, set_eeprom_address(0x12, 0x34),
+         " W80 . W82 . W83"                                                                     // start
+         " . W81 W80 . W81 W83  . W83 W82 . W83 W83  . W81 W80 . W81 W83  . W83 W82 . W83 W83"  // 0xA0 1010
+         " . W83 W82 . W83 W83  . W83 W82 . W83 W83  . W83 W82 . W83 W83  . W83 W82 . W83 W83"  //      0000
+         " . W81 W80 . W82 W83"                                                                 // ack
+         " . W83 W82 . W83 W83  . W83 W82 . W83 W83  . W83 W82 . W83 W83  . W83 W82 . W83 W83"  // 0x00 0000
+         " . W83 W82 . W83 W83  . W83 W82 . W83 W83  . W83 W82 . W83 W83  . W83 W82 . W83 W83"  //      0000
+         " . W81 W80 . W82 W83"                                                                 // ack
+         " . W83 W82 . W83 W83  . W83 W82 . W83 W83  . W83 W82 . W83 W83  . W81 W80 . W81 W83"  // 0x12 0001
+         " . W83 W82 . W83 W83  . W83 W82 . W83 W83  . W81 W80 . W81 W83  . W83 W82 . W83 W83"  //      0010
+         " . W81 W80 . W82 W83"                                                                 // ack
+         " . W83 W82 . W83 W83  . W83 W82 . W83 W83  . W81 W80 . W81 W83  . W81 W80 . W81 W83"  // 0x34 0011
+         " . W83 W82 . W83 W83  . W81 W80 . W81 W83  . W83 W82 . W83 W83  . W83 W82 . W83 W83"  //      0100
+         " W81 W80 . W81 W83"                                                                   // nack
+         " W83 . W82 . W80"                                                                     // stop
+         " . . release"},                                                                       // frame wait, release
+        {"a bit wait of 3 passes, a frame wait of 2.5 is three",
+         {.delay = 3, .frame_delay = 2.5f}, set_eeprom_address(0x12, 0x34),
          " claim"
-         " W0 . . . W2 . . . W3"                                                                 // start
-         " . . . W1 W0 . . . W1 W3  . . . W3 W2 . . . W3 W3  . . . W1 W0 . . . W1 W3  . . . W3 W2 . . . W3 W3" // 0xA0 1010
-         " . . . W3 W2 . . . W3 W3  . . . W3 W2 . . . W3 W3  . . . W3 W2 . . . W3 W3  . . . W3 W2 . . . W3 W3" //      0000
-         " . . . W1 W0 . . . W2 W3"                                                              // ack
-         " . . . W3 W2 . . . W3 W3  . . . W3 W2 . . . W3 W3  . . . W3 W2 . . . W3 W3  . . . W3 W2 . . . W3 W3" // 0x00 0000
-         " . . . W3 W2 . . . W3 W3  . . . W3 W2 . . . W3 W3  . . . W3 W2 . . . W3 W3  . . . W3 W2 . . . W3 W3" //      0000
-         " . . . W1 W0 . . . W2 W3"                                                              // ack
-         " . . . W3 W2 . . . W3 W3  . . . W3 W2 . . . W3 W3  . . . W3 W2 . . . W3 W3  . . . W1 W0 . . . W1 W3" // 0x12 0001
-         " . . . W3 W2 . . . W3 W3  . . . W3 W2 . . . W3 W3  . . . W1 W0 . . . W1 W3  . . . W3 W2 . . . W3 W3" //      0010
-         " . . . W1 W0 . . . W2 W3"                                                              // ack
-         " . . . W3 W2 . . . W3 W3  . . . W3 W2 . . . W3 W3  . . . W1 W0 . . . W1 W3  . . . W1 W0 . . . W1 W3" // 0x34 0011
-         " . . . W3 W2 . . . W3 W3  . . . W1 W0 . . . W1 W3  . . . W3 W2 . . . W3 W3  . . . W3 W2 . . . W3 W3" //      0100
-         " W1 W0 . . . W1 W3"                                                                    // nack
-         " W3 . . . W2 . . . W0"                                                                 // stop
-         " . . . release"},                                                                      // frame wait, release
-        {"DataInverted 1 after 0 keeps the codes; a negative delay waits not", {.topology = "port 0x378 board eeprom", .data_inverted = VARIANT_FALSE, .delay = -2, .prepare = data_inverted_1}, set_eeprom_address(0x12, 0x34),
+         " W0 . . . W2 . . . W3"                                                                                // start
+         " . . . W1 W0 . . . W1 W3  . . . W3 W2 . . . W3 W3  . . . W1 W0 . . . W1 W3  . . . W3 W2 . . . W3 W3"  // 0xA0 1010
+         " . . . W3 W2 . . . W3 W3  . . . W3 W2 . . . W3 W3  . . . W3 W2 . . . W3 W3  . . . W3 W2 . . . W3 W3"  //      0000
+         " . . . W1 W0 . . . W2 W3"                                                                             // ack
+         " . . . W3 W2 . . . W3 W3  . . . W3 W2 . . . W3 W3  . . . W3 W2 . . . W3 W3  . . . W3 W2 . . . W3 W3"  // 0x00 0000
+         " . . . W3 W2 . . . W3 W3  . . . W3 W2 . . . W3 W3  . . . W3 W2 . . . W3 W3  . . . W3 W2 . . . W3 W3"  //      0000
+         " . . . W1 W0 . . . W2 W3"                                                                             // ack
+         " . . . W3 W2 . . . W3 W3  . . . W3 W2 . . . W3 W3  . . . W3 W2 . . . W3 W3  . . . W1 W0 . . . W1 W3"  // 0x12 0001
+         " . . . W3 W2 . . . W3 W3  . . . W3 W2 . . . W3 W3  . . . W1 W0 . . . W1 W3  . . . W3 W2 . . . W3 W3"  //      0010
+         " . . . W1 W0 . . . W2 W3"                                                                             // ack
+         " . . . W3 W2 . . . W3 W3  . . . W3 W2 . . . W3 W3  . . . W1 W0 . . . W1 W3  . . . W1 W0 . . . W1 W3"  // 0x34 0011
+         " . . . W3 W2 . . . W3 W3  . . . W1 W0 . . . W1 W3  . . . W3 W2 . . . W3 W3  . . . W3 W2 . . . W3 W3"  //      0100
+         " W1 W0 . . . W1 W3"                                                                                   // nack
+         " W3 . . . W2 . . . W0"                                                                                // stop
+         " . . . release"},  // frame wait, release
+        {"DataInverted 1 after 0 keeps the codes; a negative delay waits not",
+         {.topology = "port 0x378 board eeprom", .data_inverted = VARIANT_FALSE, .delay = -2,
+          .prepare = data_inverted_1},
+         set_eeprom_address(0x12, 0x34),
          " claim"
-         " W3 W1 W0"                                                                             // start
-         " W2 W3 W2 W0  W0 W1 W0 W0  W2 W3 W2 W0  W0 W1 W0 W0"                                   // 0xA0 1010
-         " W0 W1 W0 W0  W0 W1 W0 W0  W0 W1 W0 W0  W0 W1 W0 W0"                                   //      0000
-         " W2 W3 W1 W0"                                                                          // ack
-         " W0 W1 W0 W0  W0 W1 W0 W0  W0 W1 W0 W0  W0 W1 W0 W0"                                   // 0x00 0000
-         " W0 W1 W0 W0  W0 W1 W0 W0  W0 W1 W0 W0  W0 W1 W0 W0"                                   //      0000
-         " W2 W3 W1 W0"                                                                          // ack
-         " W0 W1 W0 W0  W0 W1 W0 W0  W0 W1 W0 W0  W2 W3 W2 W0"                                   // 0x12 0001
-         " W0 W1 W0 W0  W0 W1 W0 W0  W2 W3 W2 W0  W0 W1 W0 W0"                                   //      0010
-         " W2 W3 W1 W0"                                                                          // ack
-         " W0 W1 W0 W0  W0 W1 W0 W0  W2 W3 W2 W0  W2 W3 W2 W0"                                   // 0x34 0011
-         " W0 W1 W0 W0  W2 W3 W2 W0  W0 W1 W0 W0  W0 W1 W0 W0"                                   //      0100
-         " W2 W3 W2 W0"                                                                          // nack
-         " W0 W1 W3"                                                                             // stop
-         " . . release"},                                                                        // frame wait, release
-        {"ReadByte, samples fail after the first", {.topology = "port 0x378", .failing = {sim::PortAccess::read, 2}}, read_byte(0x01, 0x02),
+         " W3 W1 W0"                                            // start
+         " W2 W3 W2 W0  W0 W1 W0 W0  W2 W3 W2 W0  W0 W1 W0 W0"  // 0xA0 1010
+         " W0 W1 W0 W0  W0 W1 W0 W0  W0 W1 W0 W0  W0 W1 W0 W0"  //      0000
+         " W2 W3 W1 W0"                                         // ack
+         " W0 W1 W0 W0  W0 W1 W0 W0  W0 W1 W0 W0  W0 W1 W0 W0"  // 0x00 0000
+         " W0 W1 W0 W0  W0 W1 W0 W0  W0 W1 W0 W0  W0 W1 W0 W0"  //      0000
+         " W2 W3 W1 W0"                                         // ack
+         " W0 W1 W0 W0  W0 W1 W0 W0  W0 W1 W0 W0  W2 W3 W2 W0"  // 0x12 0001
+         " W0 W1 W0 W0  W0 W1 W0 W0  W2 W3 W2 W0  W0 W1 W0 W0"  //      0010
+         " W2 W3 W1 W0"                                         // ack
+         " W0 W1 W0 W0  W0 W1 W0 W0  W2 W3 W2 W0  W2 W3 W2 W0"  // 0x34 0011
+         " W0 W1 W0 W0  W2 W3 W2 W0  W0 W1 W0 W0  W0 W1 W0 W0"  //      0100
+         " W2 W3 W2 W0"                                         // nack
+         " W0 W1 W3"                                            // stop
+         " . . release"},                                       // frame wait, release
+        {"ReadByte, samples fail after the first",
+         {.topology = "port 0x378", .failing = {sim::PortAccess::read, 2}}, read_byte(0x01, 0x02),
          " claim"
-         " W0 . W2 . W3"                                                                         // start
-         " . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"                   // 0xA0 1010
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"                   //      0000
-         " . W1 W0 . W2 W3"                                                                      // ack
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"                   // 0x01 0000
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3"                   //      0001
-         " . W1 W0 . W2 W3"                                                                      // ack
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"                   // 0x02 0000
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"                   //      0010
-         " . W1 W0 . W2 W3"                                                                      // ack
-         " W3 . W2 . W0 W0 . W2 . W3"                                                            // stop, start
-         " . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"                   // 0xA1 1010
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3"                   //      0001
-         " . W1 W0 . W2 W3"                                                                      // ack
-         " W3  . W1 W0 . R:7F W1  . W1 W0 . R! W1  . W1 W0 . R! W1  . W1 W0 . R! W1"             // receive
+         " W0 . W2 . W3"                                                              // start
+         " . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"        // 0xA0 1010
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"        //      0000
+         " . W1 W0 . W2 W3"                                                           // ack
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"        // 0x01 0000
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3"        //      0001
+         " . W1 W0 . W2 W3"                                                           // ack
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"        // 0x02 0000
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"        //      0010
+         " . W1 W0 . W2 W3"                                                           // ack
+         " W3 . W2 . W0 W0 . W2 . W3"                                                 // stop, start
+         " . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"        // 0xA1 1010
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3"        //      0001
+         " . W1 W0 . W2 W3"                                                           // ack
+         " W3  . W1 W0 . R:7F W1  . W1 W0 . R! W1  . W1 W0 . R! W1  . W1 W0 . R! W1"  // receive
          " . W1 W0 . R! W1  . W1 W0 . R! W1  . W1 W0 . R! W1  . W1 W0 . R! W1"
-         " W1 W0 . W1 W3"                                                                        // nack
-         " W3 . W2 . W0"                                                                         // stop
-         " . . release",                                                                         // frame wait, release
+         " W1 W0 . W1 W3"                                                             // nack
+         " W3 . W2 . W0"                                                              // stop
+         " . . release",                                                              // frame wait, release
          0x00},
         // BlockRead of a fresh page: 32 bytes of 0xFF, each acknowledged by the master but the last.
         {"BlockRead", {}, block_read(0x00, 0x40),
-         " claim W0 . W2 . W3"                                                                   // start
-         " . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"                   // 0xA0 1010
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"                   //      0000
-         " . W1 W0 . W2 W3"                                                                      // ack
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"                   // 0x00 0000
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"                   //      0000
-         " . W1 W0 . W2 W3"                                                                      // ack
-         " . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"                   // 0x40 0100
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"                   //      0000
-         " . W1 W0 . W2 W3"                                                                      // ack
-         " W3 . W2 . W0  W0 . W2 . W3"                                                           // stop, start
-         " . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"                   // 0xA1 1010
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3"                   //      0001
-         " . W1 W0 . W2 W3"                                                                      // ack
-         " (W3 (. W1 W0 . R:6F W1)*8  W3 . W2 . W3)*31"                                          // 0xFF, master ack
-         " W3 (. W1 W0 . R:6F W1)*8  W1 W0 . W1 W3"                                              // 0xFF, nack
-         " W3 . W2 . W0  . . release",                                                           // stop, frame wait
+         " claim W0 . W2 . W3"                                                  // start
+         " . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"  // 0xA0 1010
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"  //      0000
+         " . W1 W0 . W2 W3"                                                     // ack
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"  // 0x00 0000
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"  //      0000
+         " . W1 W0 . W2 W3"                                                     // ack
+         " . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"  // 0x40 0100
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"  //      0000
+         " . W1 W0 . W2 W3"                                                     // ack
+         " W3 . W2 . W0  W0 . W2 . W3"                                          // stop, start
+         " . W1 W0 . W1 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3  . W3 W2 . W3 W3"  // 0xA1 1010
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 W0 . W1 W3"  //      0001
+         " . W1 W0 . W2 W3"                                                     // ack
+         " (W3 (. W1 W0 . R:6F W1)*8  W3 . W2 . W3)*31"                         // 0xFF, master ack
+         " W3 (. W1 W0 . R:6F W1)*8  W1 W0 . W1 W3"                             // 0xFF, nack
+         " W3 . W2 . W0  . . release",                                          // stop, frame wait
          0xFF},
         // The driver's own register access: no claim.
         {"Portout", {}, port_out(0x37A, 5), "C=5"},

@@ -142,157 +142,156 @@ protected:
 TEST_F(EngineWire, EveryOperationOnThePort) {
     const Row rows[] = {
         // Bus conditions, not inverted: BothHigh 3, DataLow 1, BothLow 0, ClockLow 2.
-        {"StartBit", {}, call(&SMBusProtocall::StartBit),
-         "claim W3 . W1 . W0 release"},
-        {"StopBit", {}, call(&SMBusProtocall::StopBit),
-         "claim W0 . W1 . W3 release"},
-        {"Ack", {}, call(&SMBusProtocall::Ack),
-         "claim . W2 W3 . W1 W0 release"},
-        {"NAck", {}, call(&SMBusProtocall::NAck),
-         "claim W2 W3 . W2 W0 release"},
-        {"PreStart inside a claim", {}, pre_start_inside_a_claim(),
-         "claim W0 . W2 . W3 release"},
-        {"PreStart alone waits but reaches no register", {}, call(&SMBusProtocall::PreStart),
-         ". ."},
+        {"StartBit", {}, call(&SMBusProtocall::StartBit), "claim W3 . W1 . W0 release"},
+        {"StopBit", {}, call(&SMBusProtocall::StopBit), "claim W0 . W1 . W3 release"},
+        {"Ack", {}, call(&SMBusProtocall::Ack), "claim . W2 W3 . W1 W0 release"},
+        {"NAck", {}, call(&SMBusProtocall::NAck), "claim W2 W3 . W2 W0 release"},
+        {"PreStart inside a claim", {}, pre_start_inside_a_claim(), "claim W0 . W2 . W3 release"},
+        {"PreStart alone waits but reaches no register", {}, call(&SMBusProtocall::PreStart), ". ."},
         // Inverted: BothHigh 0, DataLow 2, BothLow 3, ClockLow 1.
         {"StartBit, inverted", {.data_inverted = VARIANT_TRUE}, call(&SMBusProtocall::StartBit),
          "claim W0 . W2 . W3 release"},
         {"StopBit, inverted", {.data_inverted = VARIANT_TRUE}, call(&SMBusProtocall::StopBit),
          "claim W3 . W2 . W0 release"},
-        {"Ack, inverted", {.data_inverted = VARIANT_TRUE}, call(&SMBusProtocall::Ack),
-         "claim . W1 W0 . W2 W3 release"},
-        {"NAck, inverted", {.data_inverted = VARIANT_TRUE}, call(&SMBusProtocall::NAck),
-         "claim W1 W0 . W1 W3 release"},
+        {"Ack, inverted", {.data_inverted = VARIANT_TRUE}, call(&SMBusProtocall::Ack), "claim . W1 W0 . W2 W3 release"},
+        {"NAck, inverted", {.data_inverted = VARIANT_TRUE}, call(&SMBusProtocall::NAck), "claim W1 W0 . W1 W3 release"},
         {"PreStart inside a claim, inverted", {.data_inverted = VARIANT_TRUE}, pre_start_inside_a_claim(),
          "claim W3 . W1 . W0 release"},
         // Bytes.
         {"WriteData 0xA5", {}, write_data(0xA5),
          " claim"
-         " . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0"           // 0xA5 1010
-         " . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"           //      0101
+         " . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0"  // 0xA5 1010
+         " . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"  //      0101
          " release"},
         {"WriteData 0xA5, inverted", {.data_inverted = VARIANT_TRUE}, write_data(0xA5),
          " claim"
-         " . W1 . W0 . W1 . W3  . W3 W2 . W3 W3  . W1 . W0 . W1 . W3  . W3 W2 . W3 W3"           // 0xA5 1010
-         " . W3 W2 . W3 W3  . W1 . W0 . W1 . W3  . W3 W2 . W3 W3  . W1 . W0 . W1 . W3"           //      0101
+         " . W1 . W0 . W1 . W3  . W3 W2 . W3 W3  . W1 . W0 . W1 . W3  . W3 W2 . W3 W3"  // 0xA5 1010
+         " . W3 W2 . W3 W3  . W1 . W0 . W1 . W3  . W3 W2 . W3 W3  . W1 . W0 . W1 . W3"  //      0101
          " release"},
         {"ReadData, SDA high at every sample", {.topology = "port 0x378 board"}, read_data(),
          " claim"
-         " W0  . W2 W3 . R:6F W2  . W2 W3 . R:6F W2  . W2 W3 . R:6F W2  . W2 W3 . R:6F W2"       // ReadData
+         " W0  . W2 W3 . R:6F W2  . W2 W3 . R:6F W2  . W2 W3 . R:6F W2  . W2 W3 . R:6F W2"  // ReadData
          " . W2 W3 . R:6F W2  . W2 W3 . R:6F W2  . W2 W3 . R:6F W2  . W2 W3 . R:6F W2"
          " release",
          0xFF},
         {"ReadData, status bit 4 set at every sample (no board)", {.topology = "port 0x378"}, read_data(),
          " claim"
-         " W0  . W2 W3 . R:7F W2  . W2 W3 . R:7F W2  . W2 W3 . R:7F W2  . W2 W3 . R:7F W2"       // ReadData
+         " W0  . W2 W3 . R:7F W2  . W2 W3 . R:7F W2  . W2 W3 . R:7F W2  . W2 W3 . R:7F W2"  // ReadData
          " . W2 W3 . R:7F W2  . W2 W3 . R:7F W2  . W2 W3 . R:7F W2  . W2 W3 . R:7F W2"
          " release",
          0x00},
-        {"ReadData inside a transaction, inverted", {.topology = "port 0x378 board=inverted chip", .data_inverted = VARIANT_TRUE, .prepare = address_company_id_for_reading}, read_data(),
-         " W3  . W1 W0 . R:7F W1  . W1 W0 . R:6F W1  . W1 W0 . R:7F W1  . W1 W0 . R:7F W1"       // ReadData
+        {"ReadData inside a transaction, inverted",
+         {.topology = "port 0x378 board=inverted chip", .data_inverted = VARIANT_TRUE,
+          .prepare = address_company_id_for_reading},
+         read_data(),
+         " W3  . W1 W0 . R:7F W1  . W1 W0 . R:6F W1  . W1 W0 . R:7F W1  . W1 W0 . R:7F W1"  // ReadData
          " . W1 W0 . R:7F W1  . W1 W0 . R:7F W1  . W1 W0 . R:7F W1  . W1 W0 . R:6F W1",
          0x41, S_OK, true},
         // Transactions.
         {"PortRead, repeated start", {.repeated_start = true}, port_read(0x5C, 0x3E),
          " claim"
-         " W3 . W1 . W0"                                                                         // start
-         " . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"           // 0x5C 0101
-         " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W0 W1 . W0 W0"           //      1100
-         " . W2 W3 . W1 W0"                                                                      // ack
-         " . W0 W1 . W0 W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0"           // 0x3E 0011
-         " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0"       //      1110
-         " . W2 W3 . W1 W0"                                                                      // ack
-         " W2 . W3"                                                                              // SDA released, SCL raised
-         " W3 . W1 . W0"                                                                         // start
-         " . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"           // 0x5D 0101
-         " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"       //      1101
-         " . W2 W3 . W1 W0"                                                                      // ack
-         " W0  . W2 W3 . R:7F W2  . W2 W3 . R:6F W2  . W2 W3 . R:7F W2  . W2 W3 . R:7F W2"       // ReadData
+         " W3 . W1 . W0"                                                                    // start
+         " . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"      // 0x5C 0101
+         " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W0 W1 . W0 W0"      //      1100
+         " . W2 W3 . W1 W0"                                                                 // ack
+         " . W0 W1 . W0 W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0"      // 0x3E 0011
+         " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0"  //      1110
+         " . W2 W3 . W1 W0"                                                                 // ack
+         " W2 . W3"                                                                         // release SDA, raise SCL
+         " W3 . W1 . W0"                                                                    // start
+         " . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"      // 0x5D 0101
+         " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"  //      1101
+         " . W2 W3 . W1 W0"                                                                 // ack
+         " W0  . W2 W3 . R:7F W2  . W2 W3 . R:6F W2  . W2 W3 . R:7F W2  . W2 W3 . R:7F W2"  // ReadData
          " . W2 W3 . R:7F W2  . W2 W3 . R:7F W2  . W2 W3 . R:7F W2  . W2 W3 . R:6F W2"
-         " . W2 W3 . W2 W0 ."                                                                    // wait, nack, wait
-         " W0 . W1 . W3"                                                                         // stop
-         " . . release",                                                                         // frame wait, release
+         " . W2 W3 . W2 W0 ."                                                               // wait, nack, wait
+         " W0 . W1 . W3"                                                                    // stop
+         " . . release",                                                                    // frame wait, release
          0x41},
         {"PortRead, stop and start", {}, port_read(0x5C, 0x3E),
          " claim"
-         " W3 . W1 . W0"                                                                         // start
-         " . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"           // 0x5C 0101
-         " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W0 W1 . W0 W0"           //      1100
-         " . W2 W3 . W1 W0"                                                                      // ack
-         " . W0 W1 . W0 W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0"           // 0x3E 0011
-         " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0"       //      1110
-         " . W2 W3 . W1 W0"                                                                      // ack
-         " W0 . W1 . W3 ."                                                                       // stop, wait
-         " W3 . W1 . W0"                                                                         // start
-         " . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"           // 0x5D 0101
-         " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"       //      1101
-         " . W2 W3 . W1 W0"                                                                      // ack
-         " W0  . W2 W3 . R:7F W2  . W2 W3 . R:6F W2  . W2 W3 . R:7F W2  . W2 W3 . R:7F W2"       // ReadData
+         " W3 . W1 . W0"                                                                    // start
+         " . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"      // 0x5C 0101
+         " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W0 W1 . W0 W0"      //      1100
+         " . W2 W3 . W1 W0"                                                                 // ack
+         " . W0 W1 . W0 W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0"      // 0x3E 0011
+         " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0"  //      1110
+         " . W2 W3 . W1 W0"                                                                 // ack
+         " W0 . W1 . W3 ."                                                                  // stop, wait
+         " W3 . W1 . W0"                                                                    // start
+         " . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"      // 0x5D 0101
+         " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"  //      1101
+         " . W2 W3 . W1 W0"                                                                 // ack
+         " W0  . W2 W3 . R:7F W2  . W2 W3 . R:6F W2  . W2 W3 . R:7F W2  . W2 W3 . R:7F W2"  // ReadData
          " . W2 W3 . R:7F W2  . W2 W3 . R:7F W2  . W2 W3 . R:7F W2  . W2 W3 . R:6F W2"
-         " . W2 W3 . W2 W0 ."                                                                    // wait, nack, wait
-         " W0 . W1 . W3"                                                                         // stop
-         " . . release",                                                                         // frame wait, release
+         " . W2 W3 . W2 W0 ."                                                               // wait, nack, wait
+         " W0 . W1 . W3"                                                                    // stop
+         " . . release",                                                                    // frame wait, release
          0x41},
-        {"PortRead, repeated start, inverted", {.topology = "port 0x378 board=inverted chip", .data_inverted = VARIANT_TRUE, .repeated_start = true}, port_read(0x5C, 0x3E),
+        {"PortRead, repeated start, inverted",
+         {.topology = "port 0x378 board=inverted chip", .data_inverted = VARIANT_TRUE, .repeated_start = true},
+         port_read(0x5C, 0x3E),
          " claim"
-         " W0 . W2 . W3"                                                                         // start
-         " . W3 W2 . W3 W3  . W1 . W0 . W1 . W3  . W3 W2 . W3 W3  . W1 . W0 . W1 . W3"           // 0x5C 0101
-         " . W1 . W0 . W1 . W3  . W1 . W0 . W1 . W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"           //      1100
-         " . W1 W0 . W2 W3"                                                                      // ack
-         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 . W0 . W1 . W3  . W1 . W0 . W1 . W3"           // 0x3E 0011
-         " . W1 . W0 . W1 . W3  . W1 . W0 . W1 . W3  . W1 . W0 . W1 . W3  . W3 W2 . W3 W3"       //      1110
-         " . W1 W0 . W2 W3"                                                                      // ack
-         " W1 . W0"                                                                              // SDA released, SCL raised
-         " W0 . W2 . W3"                                                                         // start
-         " . W3 W2 . W3 W3  . W1 . W0 . W1 . W3  . W3 W2 . W3 W3  . W1 . W0 . W1 . W3"           // 0x5D 0101
-         " . W1 . W0 . W1 . W3  . W1 . W0 . W1 . W3  . W3 W2 . W3 W3  . W1 . W0 . W1 . W3"       //      1101
-         " . W1 W0 . W2 W3"                                                                      // ack
-         " W3  . W1 W0 . R:7F W1  . W1 W0 . R:6F W1  . W1 W0 . R:7F W1  . W1 W0 . R:7F W1"       // ReadData
+         " W0 . W2 . W3"                                                                    // start
+         " . W3 W2 . W3 W3  . W1 . W0 . W1 . W3  . W3 W2 . W3 W3  . W1 . W0 . W1 . W3"      // 0x5C 0101
+         " . W1 . W0 . W1 . W3  . W1 . W0 . W1 . W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"      //      1100
+         " . W1 W0 . W2 W3"                                                                 // ack
+         " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 . W0 . W1 . W3  . W1 . W0 . W1 . W3"      // 0x3E 0011
+         " . W1 . W0 . W1 . W3  . W1 . W0 . W1 . W3  . W1 . W0 . W1 . W3  . W3 W2 . W3 W3"  //      1110
+         " . W1 W0 . W2 W3"                                                                 // ack
+         " W1 . W0"                                                                         // release SDA, raise SCL
+         " W0 . W2 . W3"                                                                    // start
+         " . W3 W2 . W3 W3  . W1 . W0 . W1 . W3  . W3 W2 . W3 W3  . W1 . W0 . W1 . W3"      // 0x5D 0101
+         " . W1 . W0 . W1 . W3  . W1 . W0 . W1 . W3  . W3 W2 . W3 W3  . W1 . W0 . W1 . W3"  //      1101
+         " . W1 W0 . W2 W3"                                                                 // ack
+         " W3  . W1 W0 . R:7F W1  . W1 W0 . R:6F W1  . W1 W0 . R:7F W1  . W1 W0 . R:7F W1"  // ReadData
          " . W1 W0 . R:7F W1  . W1 W0 . R:7F W1  . W1 W0 . R:7F W1  . W1 W0 . R:6F W1"
-         " . W1 W0 . W1 W3 ."                                                                    // wait, nack, wait
-         " W3 . W2 . W0"                                                                         // stop
-         " . . release",                                                                         // frame wait, release
+         " . W1 W0 . W1 W3 ."                                                               // wait, nack, wait
+         " W3 . W2 . W0"                                                                    // stop
+         " . . release",                                                                    // frame wait, release
          0x41},
-        {"PortRead of an odd address sends it unchanged in both phases", {.topology = "port 0x378 board", .repeated_start = true}, port_read(0x5D, 0x3E),
+        {"PortRead of an odd address sends it unchanged in both phases",
+         {.topology = "port 0x378 board", .repeated_start = true}, port_read(0x5D, 0x3E),
          " claim"
-         " W3 . W1 . W0"                                                                         // start
-         " . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"           // 0x5D 0101
-         " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"       //      1101
-         " . W2 W3 . W1 W0"                                                                      // ack
-         " . W0 W1 . W0 W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0"           // 0x3E 0011
-         " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0"       //      1110
-         " . W2 W3 . W1 W0"                                                                      // ack
-         " W2 . W3"                                                                              // SDA released, SCL raised
-         " W3 . W1 . W0"                                                                         // start
-         " . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"           // 0x5D 0101
-         " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"       //      1101
-         " . W2 W3 . W1 W0"                                                                      // ack
-         " W0  . W2 W3 . R:6F W2  . W2 W3 . R:6F W2  . W2 W3 . R:6F W2  . W2 W3 . R:6F W2"       // ReadData
+         " W3 . W1 . W0"                                                                    // start
+         " . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"      // 0x5D 0101
+         " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"  //      1101
+         " . W2 W3 . W1 W0"                                                                 // ack
+         " . W0 W1 . W0 W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0"      // 0x3E 0011
+         " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0"  //      1110
+         " . W2 W3 . W1 W0"                                                                 // ack
+         " W2 . W3"                                                                         // release SDA, raise SCL
+         " W3 . W1 . W0"                                                                    // start
+         " . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"      // 0x5D 0101
+         " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"  //      1101
+         " . W2 W3 . W1 W0"                                                                 // ack
+         " W0  . W2 W3 . R:6F W2  . W2 W3 . R:6F W2  . W2 W3 . R:6F W2  . W2 W3 . R:6F W2"  // ReadData
          " . W2 W3 . R:6F W2  . W2 W3 . R:6F W2  . W2 W3 . R:6F W2  . W2 W3 . R:6F W2"
-         " . W2 W3 . W2 W0 ."                                                                    // wait, nack, wait
-         " W0 . W1 . W3"                                                                         // stop
-         " . . release",                                                                         // frame wait, release
+         " . W2 W3 . W2 W0 ."                                                               // wait, nack, wait
+         " W0 . W1 . W3"                                                                    // stop
+         " . . release",                                                                    // frame wait, release
          0xFF},
         {"PortWrite", {}, port_write(0x5C, 0x0A, 0x7F),
          " claim"
-         " W3 . W1 . W0"                                                                         // start
-         " . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"           // 0x5C 0101
-         " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W0 W1 . W0 W0"           //      1100
-         " . W2 W3 . W1 W0"                                                                      // ack
-         " . W0 W1 . W0 W0  . W0 W1 . W0 W0  . W0 W1 . W0 W0  . W0 W1 . W0 W0"                   // 0x0A 0000
-         " . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0"           //      1010
-         " . W2 W3 . W1 W0"                                                                      // ack
-         " . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0"       // 0x7F 0111
-         " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0"   //      1111
-         " . W2 W3 . W1 W0"                                                                      // ack
-         " W0 . W1 . W3"                                                                         // stop
-         " . . release"},                                                                        // frame wait, release
+         " W3 . W1 . W0"                                                                        // start
+         " . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"          // 0x5C 0101
+         " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W0 W1 . W0 W0"          //      1100
+         " . W2 W3 . W1 W0"                                                                     // ack
+         " . W0 W1 . W0 W0  . W0 W1 . W0 W0  . W0 W1 . W0 W0  . W0 W1 . W0 W0"                  // 0x0A 0000
+         " . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0"          //      1010
+         " . W2 W3 . W1 W0"                                                                     // ack
+         " . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0"      // 0x7F 0111
+         " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0"  //      1111
+         " . W2 W3 . W1 W0"                                                                     // ack
+         " W0 . W1 . W3"                                                                        // stop
+         " . . release"},                                                                       // frame wait, release
         {"Detect", {}, detect(0x378),
          "", 0},
         // DataInverted: -1 and 0 choose the codes, any other value keeps them.
         {"a new engine writes the inverted codes", {.data_inverted = std::nullopt}, call(&SMBusProtocall::StartBit),
          "claim W0 . W2 . W3 release"},
-        {"DataInverted 5 after 0 keeps the codes", {.prepare = [](SMBusProtocall& e) { e.put_DataInverted(VARIANT_BOOL(5)); }},
+        {"DataInverted 5 after 0 keeps the codes",
+         {.prepare = [](SMBusProtocall& e) { e.put_DataInverted(VARIANT_BOOL(5)); }},
          call(&SMBusProtocall::StartBit), "claim W3 . W1 . W0 release"},
         {"DataInverted 5 after -1 keeps the codes",
          {.data_inverted = VARIANT_TRUE, .prepare = [](SMBusProtocall& e) { e.put_DataInverted(VARIANT_BOOL(5)); }},

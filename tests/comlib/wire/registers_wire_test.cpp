@@ -184,8 +184,10 @@ protected:
 TEST_F(SelectionWire, ByIndexAndByAddress) {
     const char* const kTwoPorts = "port 0x378 board; port 0x278";
     const SelectionRow rows[] = {
-        {"index 1 is the second port", kTwoPorts, nullptr, index_let(1), kNoResult, 1, 0x278, "@278 claim R:7F release"},
-        {"index 2 of two ports is beyond them: kept, the address unchanged", kTwoPorts, nullptr, index_let(2), kNoResult,
+        {"index 1 is the second port",
+         kTwoPorts, nullptr, index_let(1), kNoResult, 1, 0x278, "@278 claim R:7F release"},
+        {"index 2 of two ports is beyond them: kept, the address unchanged",
+         kTwoPorts, nullptr, index_let(2), kNoResult,
          2, 0x378, ""},  // port number 3 is no port's: nothing reaches a port
         {"an address of a detected port selects it", kTwoPorts, nullptr, address_let(0x278), kNoResult, 1, 0x278,
          "@278 claim R:7F release"},
