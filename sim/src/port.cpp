@@ -1,5 +1,7 @@
 #include "sim/port.h"
 
+#include <cstdio>
+
 #include "sim/board.h"
 #include "sim/vcd.h"
 
@@ -19,15 +21,18 @@ VirtualPort::~VirtualPort() = default;
 
 bool VirtualPort::claim() {
     ++stats_.claims;
+    note({PortAccess::claim, 0, uint8_t(busy_ ? 0 : 1)});
     return !busy_;
 }
 
 void VirtualPort::release() {
     ++stats_.releases;
+    note({PortAccess::release, 0, 0});
     if (trace_) trace_->flush();  // the bus is idle until the next claim
 }
 
 uint8_t VirtualPort::read(unsigned offset) {
+    fail_if_due({PortAccess::read, uint8_t(offset), 0});
     uint8_t value = 0xFF;
     if (offset == kStatus) {
         ++stats_.status_reads;
@@ -42,6 +47,7 @@ uint8_t VirtualPort::read(unsigned offset) {
 }
 
 void VirtualPort::write(unsigned offset, uint8_t value) {
+    fail_if_due({PortAccess::write, uint8_t(offset), value});
     std::optional<Lines> midway;
     if (offset == kData) {
         ++stats_.data_writes;
@@ -54,6 +60,23 @@ void VirtualPort::write(unsigned offset, uint8_t value) {
     after_access({PortAccess::write, uint8_t(offset), value}, midway);
 }
 
+void VirtualPort::fail_from(PortAccess::Kind kind, uint64_t n) {
+    failure_.kind = kind;
+    failure_.countdown = n;
+    failure_.failing = false;
+}
+
+void VirtualPort::fail_if_due(PortAccess access) {
+    if (access.kind != failure_.kind) return;
+    if (failure_.countdown > 0 && --failure_.countdown == 0) failure_.failing = true;
+    if (!failure_.failing) return;
+    access.failed = true;
+    note(access);
+    char text[64];
+    std::snprintf(text, sizeof text, "the virtual port at %Xh does not answer", unsigned(base_));
+    throw PortFailure(text);
+}
+
 void VirtualPort::set_logging(bool on) {
     if (on && !logging_) log_.clear();
     logging_ = on;
@@ -64,10 +87,15 @@ uint8_t VirtualPort::status() const {
     return board_->lines().sda ? kStatusBoardFixed : uint8_t(kStatusBoardFixed | kStatusSda);
 }
 
+void VirtualPort::note(const PortAccess& access) {
+    if (logging_) log_.push_back(access);
+    if (watcher_) watcher_(*this, access);
+}
+
 // A write that moved both lines is two steps of the trace, one per line, so that a reader
 // sees the order the board applied them in.
 void VirtualPort::after_access(PortAccess access, std::optional<Lines> midway) {
-    if (logging_) log_.push_back(access);
+    note(access);
     if (!trace_) return;
     if (midway) trace_->sample(*midway);
     trace_->sample(board_->lines());

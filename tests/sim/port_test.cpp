@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "bus_master.h"
 #include "sim/board.h"
@@ -120,6 +122,48 @@ TEST(Port, CountsAndLogsEveryAccessInOrder) {
     EXPECT_TRUE(port.log().empty());
     port.reset_stats();
     EXPECT_EQ(port.stats().data_writes, 0u);
+}
+
+TEST(Port, LogsClaimsAndReleasesAndTellsTheWatcher) {
+    World world("port 0x378 board; port 0x278 busy");
+    std::vector<std::pair<uint16_t, PortAccess>> seen;
+    for (std::size_t i = 0; i < 2; ++i)
+        world.port(i).set_watcher([&](const VirtualPort& p, const PortAccess& a) { seen.push_back({p.base(), a}); });
+    world.port(0).set_logging(true);
+    world.port(0).claim();
+    world.port(1).claim();
+    world.port(0).write(0, 0x03);
+    world.port(0).release();
+    world.port(0).set_logging(false);
+    const std::vector<PortAccess> expected{
+        {PortAccess::claim, 0, 1}, {PortAccess::write, 0, 0x03}, {PortAccess::release, 0, 0}};
+    EXPECT_EQ(world.port(0).log(), expected);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[1].first, 0x278);
+    EXPECT_EQ(seen[1].second, (PortAccess{PortAccess::claim, 0, 0}));  // refused
+    world.port(0).set_watcher(nullptr);
+    world.port(0).write(0, 0x00);
+    EXPECT_EQ(seen.size(), 4u);
+}
+
+TEST(Port, StopsAnsweringFromTheNthAccessOfAKind) {
+    World world("port 0x378 board");
+    VirtualPort& port = world.port(0);
+    port.set_logging(true);
+    port.fail_from(PortAccess::read, 2);
+    EXPECT_EQ(port.read(1), kStatusBoardFixed | kStatusSda);
+    port.write(0, 0x03);  // writes still answer
+    EXPECT_THROW(port.read(1), PortFailure);
+    EXPECT_THROW(port.read(0), PortFailure);
+    port.fail_from(PortAccess::read, 0);
+    EXPECT_EQ(port.read(0), 0x03);
+    const std::vector<PortAccess> expected{{PortAccess::read, 1, kStatusBoardFixed | kStatusSda},
+                                           {PortAccess::write, 0, 0x03},
+                                           {PortAccess::read, 1, 0, true},
+                                           {PortAccess::read, 0, 0, true},
+                                           {PortAccess::read, 0, 0x03}};
+    EXPECT_EQ(port.log(), expected);
+    EXPECT_EQ(port.stats().status_reads, 1u);  // a failed access is no access
 }
 
 TEST(WorldPorts, PortAtFindsTheRegisterOffset) {

@@ -12,10 +12,14 @@
 // Control (offset 2): reads back what was written (0x00 at power-up).
 // Any other offset reads 0xFF and ignores writes. Every access works whether or not the port
 // is claimed; claims only tell whether another driver holds it.
+// A port can be told to stop answering (fail_from): its accesses then throw PortFailure, as a
+// port whose card or cable gave out; the service reports that as a failing call.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "sim/lines.h"
@@ -39,12 +43,18 @@ struct PortStats {
     uint64_t other_accesses = 0;  // data reads, status writes, control reads and writes
 };
 
-// One register access, in the order it happened (kept while logging is on).
+// One register access, claim or release, in the order it happened (kept while logging is on).
 struct PortAccess {
-    enum Kind : uint8_t { read, write } kind;
-    uint8_t offset;  // 0 data, 1 status, 2 control
-    uint8_t value;
+    enum Kind : uint8_t { read, write, claim, release } kind;
+    uint8_t offset;  // 0 data, 1 status, 2 control; 0 for claims and releases
+    uint8_t value;   // claims: 1 granted, 0 refused; a failed read: 0, a failed write: the value
+    bool failed = false;  // the port did not answer: the access threw PortFailure
     friend bool operator==(const PortAccess&, const PortAccess&) = default;
+};
+
+// An access to a port that stopped answering.
+struct PortFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
 
 class VirtualPort {
@@ -69,6 +79,14 @@ public:
     // Turning logging on starts a fresh log; turning it off keeps what was logged.
     void set_logging(bool on);
     const std::vector<PortAccess>& log() const { return log_; }
+    // Told of every access, claim and release as it happens (empty: nobody), so that one
+    // watcher can put several ports and its own events in one order.
+    using Watcher = std::function<void(const VirtualPort&, const PortAccess&)>;
+    void set_watcher(Watcher watcher) { watcher_ = std::move(watcher); }
+
+    // From the nth access of `kind` (read or write) on, counting from 1 at this call, every
+    // access of that kind fails. n = 0: the port answers again.
+    void fail_from(PortAccess::Kind kind, uint64_t n);
 
     // The recorder that gets the lines after every access (null: none). Needs a board.
     void set_trace(VcdRecorder* recorder) { trace_ = recorder; }
@@ -76,6 +94,8 @@ public:
 private:
     uint8_t status() const;
     void after_access(PortAccess access, std::optional<Lines> midway = std::nullopt);
+    void note(const PortAccess& access);
+    void fail_if_due(PortAccess access);  // throws PortFailure when the access is to fail
 
     uint16_t base_;
     std::unique_ptr<Board> board_;
@@ -85,6 +105,12 @@ private:
     PortStats stats_;
     bool logging_ = false;
     std::vector<PortAccess> log_;
+    Watcher watcher_;
+    struct {
+        PortAccess::Kind kind = PortAccess::read;
+        uint64_t countdown = 0;  // accesses of `kind` until the failing starts; 0: none fail
+        bool failing = false;
+    } failure_;
     VcdRecorder* trace_ = nullptr;
 };
 

@@ -14,6 +14,7 @@ namespace {
 using namespace vela::velacom;
 using vela::com::ComPtr;
 using vela::test::LibrarySurface;
+using vela::test::published_clsid;
 
 VARIANT number(double v) {
     VARIANT x;
@@ -83,7 +84,7 @@ class LateBinding : public LibrarySurface {
 protected:
     void SetUp() override { machine(); }
     ComPtr<IDispatch> engine() {
-        auto r = create<IDispatch>(CLSID_VelaComPort);
+        auto r = create<IDispatch>(published_clsid("VelaComPort"));
         return get_object(get_object(r.get(), "PrinterPort").get(), "smbusprotocall");
     }
 };
@@ -141,7 +142,7 @@ TEST_F(LateBinding, ArgumentCountsWithoutTheirArraysAreInvalid) {
 
 TEST_F(LateBinding, BlockWriteDataReferringToItselfIsATypeMismatch) {
     machine("port 0x378 board eeprom");
-    auto r = create<IDispatch>(CLSID_VelaComPort);
+    auto r = create<IDispatch>(published_clsid("VelaComPort"));
     auto eeprom = get_object(get_object(r.get(), "PrinterPort").get(), "EEPROM");
     uint8_t count = 1;
     VARIANT byte_count, loop;
@@ -186,7 +187,7 @@ TEST_F(LateBinding, ErrorsOfTheCall) {
 }
 
 TEST_F(LateBinding, ObjectOfAnotherInterfaceIsATypeMismatch) {
-    auto r = create<IDispatch>(CLSID_VelaComPort);
+    auto r = create<IDispatch>(published_clsid("VelaComPort"));
     auto usb = get_object(r.get(), "USB");
     Call set;
     invoke(set, r.get(), "PrinterPort", DISPATCH_PROPERTYPUTREF, {object(usb.get())});
@@ -196,7 +197,7 @@ TEST_F(LateBinding, ObjectOfAnotherInterfaceIsATypeMismatch) {
 
 TEST_F(LateBinding, MemberFailureComesBackAsItsException) {
     machine("port 0x378 board busy");  // 98 SE: the first access takes the port, and is refused
-    auto r = create<IDispatch>(CLSID_VelaComPort);
+    auto r = create<IDispatch>(published_clsid("VelaComPort"));
     auto control = get_object(get_object(r.get(), "PrinterPort").get(), "ControlPort");
     Call get;
     invoke(get, control.get(), "Value", DISPATCH_PROPERTYGET);
@@ -214,14 +215,14 @@ TEST_F(LateBinding, OutOfRangeArgumentsChangeNothing) {
         CLSID clsid;
         std::span<const vela::com::Member> members;
     } interfaces[] = {
-        {"VelaComPort", CLSID_VelaComPort, vela::com::members_of<_VelaComPort>()},
-        {"PrinterPort", CLSID_PrinterPort, vela::com::members_of<_PrinterPort>()},
-        {"SMBusProtocall", CLSID_SMBusProtocall, vela::com::members_of<_SMBusProtocall>()},
-        {"SMBus", CLSID_SMBus, vela::com::members_of<_SMBus>()},
-        {"EEPROM", CLSID_EEPROM, vela::com::members_of<_EEPROM>()},
-        {"DataPort", CLSID_DataPort, vela::com::members_of<_DataPort>()},
-        {"StatusPort", CLSID_StatusPort, vela::com::members_of<_StatusPort>()},
-        {"ControlPort", CLSID_ControlPort, vela::com::members_of<_ControlPort>()},
+        {"VelaComPort", published_clsid("VelaComPort"), vela::com::members_of<_VelaComPort>()},
+        {"PrinterPort", published_clsid("PrinterPort"), vela::com::members_of<_PrinterPort>()},
+        {"SMBusProtocall", published_clsid("SMBusProtocall"), vela::com::members_of<_SMBusProtocall>()},
+        {"SMBus", published_clsid("SMBus"), vela::com::members_of<_SMBus>()},
+        {"EEPROM", published_clsid("EEPROM"), vela::com::members_of<_EEPROM>()},
+        {"DataPort", published_clsid("DataPort"), vela::com::members_of<_DataPort>()},
+        {"StatusPort", published_clsid("StatusPort"), vela::com::members_of<_StatusPort>()},
+        {"ControlPort", published_clsid("ControlPort"), vela::com::members_of<_ControlPort>()},
     };
     sim::Tmx7410& chip = *world_->port(0).board()->chip();
     int refused = 0;

@@ -13,6 +13,7 @@ using namespace vela::velacom;
 using vela::com::ComPtr;
 using vela::test::child;
 using vela::test::LibrarySurface;
+using vela::test::published_iid;
 
 // The description GetErrorInfo hands over, or "(none)".
 std::string taken_description() {
@@ -36,10 +37,10 @@ TEST_F(RichErrors, EveryObjectSaysItsInterfacesLeaveErrorInformation) {
         IUnknown* object;
         IID own, other;
     } cases[] = {
-        {"VelaComPort", root_object.get(), _VelaComPort::kIids[0], _SMBus::kIids[0]},
-        {"PrinterPort (earlier identifier)", port.get(), _PrinterPort::kIids[1], _EEPROM::kIids[0]},
-        {"SMBus", child(*root_object, &_VelaComPort::get_SMBus).get(), _SMBus::kIids[0], vela::com::IID_IDispatch},
-        {"EEPROM", child(*port, &_PrinterPort::get_EEPROM).get(), _EEPROM::kIids[0], _DataPort::kIids[0]},
+        {"VelaComPort", root_object.get(), published_iid("VelaComPort"), published_iid("SMBus")},
+        {"PrinterPort (earlier identifier)", port.get(), published_iid("PrinterPort", 1), published_iid("EEPROM")},
+        {"SMBus", child(*root_object, &_VelaComPort::get_SMBus).get(), published_iid("SMBus"), vela::com::IID_IDispatch},
+        {"EEPROM", child(*port, &_PrinterPort::get_EEPROM).get(), published_iid("EEPROM"), published_iid("DataPort")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -13,6 +13,7 @@ using namespace vela::velacom;
 using vela::com::Member;
 using vela::com::MemberKind;
 using vela::test::LibrarySurface;
+using vela::test::published_clsid;
 
 // The published order of every interface: each entry a member with its accessors in the order
 // they take positions (get/putref for objects, put/get for values, "" for a method).
@@ -94,15 +95,15 @@ protected:
 
 TEST_F(MemberOrder, EveryPositionOfEveryInterface) {
     machine();
-    check<_VelaComPort>(CLSID_VelaComPort, kVelaComPort);
-    check<_PrinterPort>(CLSID_PrinterPort, kPrinterPort);
-    check<_SMBusProtocall>(CLSID_SMBusProtocall, kSMBusProtocall);
-    check<_SMBus>(CLSID_SMBus, kSMBus);
-    check<_EEPROM>(CLSID_EEPROM, kEEPROM);
-    check<_USB>(CLSID_USB, kUSB);
-    check<_DataPort>(CLSID_DataPort, kDataPort);
-    check<_StatusPort>(CLSID_StatusPort, kRegister);
-    check<_ControlPort>(CLSID_ControlPort, kRegister);
+    check<_VelaComPort>(published_clsid("VelaComPort"), kVelaComPort);
+    check<_PrinterPort>(published_clsid("PrinterPort"), kPrinterPort);
+    check<_SMBusProtocall>(published_clsid("SMBusProtocall"), kSMBusProtocall);
+    check<_SMBus>(published_clsid("SMBus"), kSMBus);
+    check<_EEPROM>(published_clsid("EEPROM"), kEEPROM);
+    check<_USB>(published_clsid("USB"), kUSB);
+    check<_DataPort>(published_clsid("DataPort"), kDataPort);
+    check<_StatusPort>(published_clsid("StatusPort"), kRegister);
+    check<_ControlPort>(published_clsid("ControlPort"), kRegister);
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ protected:
         vela::test::use_virtual_machine();
         vela::test::pretend_os(os);
         root_.reset();
-        return CoCreateInstance(CLSID_VelaComPort, nullptr, CLSCTX_INPROC_SERVER, _VelaComPort::kIids[0],
+        return CoCreateInstance(vela::test::published_clsid("VelaComPort"), nullptr, CLSCTX_INPROC_SERVER,
+                                vela::test::published_iid("VelaComPort"),
                                 reinterpret_cast<void**>(root_.put()));
     }
     void TearDown() override { vela::kernel::substitute_version(nullptr); }

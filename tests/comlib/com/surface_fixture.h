@@ -8,6 +8,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "published_classes.h"
 #include "sim/world.h"
 #include "vela/com/activation.h"
 #include "vela/com/com_ptr.h"
@@ -29,13 +30,13 @@ protected:
     void TearDown() override;
 
     template <class I>
-    static constexpr const IID& iid_of() {
+    static IID iid_of() {
         if constexpr (std::is_same_v<I, IUnknown>)
             return com::IID_IUnknown;
         else if constexpr (std::is_same_v<I, IDispatch>)
             return com::IID_IDispatch;
         else
-            return I::kIids[0];
+            return published_iid_of<I>();
     }
     template <class I>
     com::ComPtr<I> create(REFCLSID clsid) {
@@ -45,7 +46,7 @@ protected:
         EXPECT_EQ(hr, S_OK) << "creating " << com::to_string(clsid);
         return object;
     }
-    com::ComPtr<_VelaComPort> root() { return create<_VelaComPort>(velacom::CLSID_VelaComPort); }
+    com::ComPtr<_VelaComPort> root() { return create<_VelaComPort>(published_clsid("VelaComPort")); }
 
     sim::World* world_ = nullptr;
 };

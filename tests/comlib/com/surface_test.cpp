@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "published_classes.h"
 #include "sim/board.h"
 #include "surface_fixture.h"
 #include "vela/com/bstr.h"
@@ -15,6 +16,9 @@ using namespace vela::velacom;
 using vela::com::ComPtr;
 using vela::test::child;
 using vela::test::LibrarySurface;
+using vela::test::kPublishedClasses;
+using vela::test::published;
+using vela::test::PublishedClass;
 
 class Surface : public LibrarySurface {
 protected:
@@ -179,35 +183,6 @@ TEST_F(Surface, PortTypeKeepsAnyShort) {
     EXPECT_EQ(r->get_PortType(nullptr), E_POINTER);
 }
 
-// Every class as its clients know it: the ProgID, the class identifier and the interface
-// identifiers (current, then earlier) the library publishes, written out as published.
-struct PublishedClass {
-    const char* progid;
-    const char* clsid;
-    std::vector<const char*> iids;
-};
-const PublishedClass kPublishedClasses[] = {
-    {"VelaCom.VelaComPort", "{3A5C10E2-7D21-4E8A-9B36-5F0C2A81D947}", {"{3A5C10E1-7D21-4E8A-9B36-5F0C2A81D947}"}},
-    {"VelaCom.PrinterPort", "{3A5C10E0-7D21-4E8A-9B36-5F0C2A81D947}",
-     {"{C4E2907C-1B7F-4C93-A2D5-7E4061B3F829}", "{3A5C10DF-7D21-4E8A-9B36-5F0C2A81D947}"}},
-    {"VelaCom.SMBusProtocall", "{3A5C10DE-7D21-4E8A-9B36-5F0C2A81D947}",
-     {"{C4E2907B-1B7F-4C93-A2D5-7E4061B3F829}", "{3A5C10DD-7D21-4E8A-9B36-5F0C2A81D947}"}},
-    {"VelaCom.SMBus", "{3A5C10D2-7D21-4E8A-9B36-5F0C2A81D947}",
-     {"{C4E2907D-1B7F-4C93-A2D5-7E4061B3F829}", "{3A5C10D1-7D21-4E8A-9B36-5F0C2A81D947}"}},
-    {"VelaCom.EEPROM", "{3A5C10D6-7D21-4E8A-9B36-5F0C2A81D947}",
-     {"{C4E2907A-1B7F-4C93-A2D5-7E4061B3F829}", "{3A5C10D5-7D21-4E8A-9B36-5F0C2A81D947}"}},
-    {"VelaCom.USB", "{3A5C10D4-7D21-4E8A-9B36-5F0C2A81D947}", {"{3A5C10D3-7D21-4E8A-9B36-5F0C2A81D947}"}},
-    {"VelaCom.DataPort", "{3A5C10D8-7D21-4E8A-9B36-5F0C2A81D947}", {"{3A5C10D7-7D21-4E8A-9B36-5F0C2A81D947}"}},
-    {"VelaCom.StatusPort", "{3A5C10DA-7D21-4E8A-9B36-5F0C2A81D947}", {"{3A5C10D9-7D21-4E8A-9B36-5F0C2A81D947}"}},
-    {"VelaCom.ControlPort", "{3A5C10DC-7D21-4E8A-9B36-5F0C2A81D947}", {"{3A5C10DB-7D21-4E8A-9B36-5F0C2A81D947}"}},
-};
-
-GUID published(const char* text) {
-    const auto parsed = vela::com::parse_guid(text);
-    EXPECT_TRUE(parsed) << text;
-    return parsed.value_or(GUID{});
-}
-
 TEST_F(Surface, ClassesAnswerToTheirPublishedIdentifiers) {
     for (const PublishedClass& c : kPublishedClasses) {
         SCOPED_TRACE(c.progid);
@@ -254,7 +229,7 @@ TEST_F(Surface, ServerUnloadsOnlyWhenNothingLives) {
     }
     EXPECT_EQ(can_unload(), S_OK);
     ComPtr<IClassFactory> factory;
-    ASSERT_EQ(CoGetClassObject(CLSID_USB, CLSCTX_INPROC_SERVER, nullptr, vela::com::IID_IClassFactory,
+    ASSERT_EQ(CoGetClassObject(vela::test::published_clsid("USB"), CLSCTX_INPROC_SERVER, nullptr, vela::com::IID_IClassFactory,
                                reinterpret_cast<void**>(factory.put())),
               S_OK);
     factory->LockServer(1);

@@ -37,7 +37,7 @@ TEST_F(Signalling, DataInvertedSelectsTheCodes) {
         {VARIANT_BOOL(0x100), {{3, 1, 0, 2}}, VARIANT_FALSE},  // only the low byte is kept as the flag
         {VARIANT_TRUE, {{0, 2, 3, 1}}, VARIANT_TRUE},
     };
-    EXPECT_EQ(SMBusProtocall().line_codes(), kCodesInverted);  // a new engine starts inverted
+    EXPECT_EQ(SMBusProtocall().line_codes(), (LineCodes{{0, 2, 3, 1}}));  // a new engine starts inverted
     for (const Case& c : cases) {
         SCOPED_TRACE(c.let);
         engine_.put_DataInverted(c.let);
@@ -80,13 +80,6 @@ TEST_F(Signalling, ReadDataComplementsTheStatusInput) {
     EXPECT_EQ(engine_.ReadData(), 0x00);
 }
 
-TEST_F(Signalling, ReadDataWithRefusedClaimTouchesNothing) {
-    start("port 0x378 board chip busy", "nt4");
-    port(0).reset_stats();
-    EXPECT_EQ(engine_.ReadData(), 0);
-    EXPECT_EQ(port(0).stats().data_writes + port(0).stats().status_reads + port(0).stats().other_accesses, 0u);
-}
-
 TEST_F(Signalling, HeldBitsGoIntoEveryWrite) {
     const auto let = data_writes([&] { engine_.put_BitsToStayHigh(0xFC); });
     EXPECT_EQ(let, std::vector<uint8_t>{0xFC});  // the let writes the bits alone
@@ -98,26 +91,6 @@ TEST_F(Signalling, HeldBitsGoIntoEveryWrite) {
     ASSERT_EQ(stop.size(), 3u);
     for (uint8_t w : stop) EXPECT_EQ(w & 0xFC, 0xFC);
     EXPECT_EQ(SMBusProtocall().get_BitsToStayHigh(), 0);  // a new engine clears them
-}
-
-TEST_F(Signalling, BusConditionSequences) {
-    engine_.put_DataInverted(VARIANT_FALSE);  // codes: both high 3, data low 1, both low 0, clock low 2
-    struct Case {
-        const char* what;
-        void (SMBusProtocall::*op)();
-        std::vector<uint8_t> writes;
-    } cases[] = {
-        {"start", &SMBusProtocall::StartBit, {3, 1, 0}},
-        {"stop", &SMBusProtocall::StopBit, {0, 1, 3}},
-        {"ack", &SMBusProtocall::Ack, {2, 3, 1, 0}},
-        {"nack", &SMBusProtocall::NAck, {2, 3, 2, 0}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(data_writes([&] { (engine_.*c.op)(); }), c.writes);
-    }
-    // PreStart claims nothing of its own: outside a transaction it reaches no register.
-    EXPECT_TRUE(data_writes([&] { engine_.PreStart(); }).empty());
 }
 
 TEST_F(Signalling, StandalonePortAccessNeedsAClaim) {

@@ -45,7 +45,9 @@ TEST_F(OsInfoComponent, ReportsTheSystemGetVersionExAReports) {
         SCOPED_TRACE(c.os);
         vela::test::pretend_os(c.os);
         ComPtr<_OsInfo> info;
-        ASSERT_EQ(CoCreateInstance(vela::osinfo::CLSID_OsInfo, nullptr, CLSCTX_INPROC_SERVER, _OsInfo::kIids[0],
+        // The class identifier the program and the wizards create it by, as published.
+        ASSERT_EQ(CoCreateInstance(vela::com::guid("{9D4B7E13-5A2F-4C68-B1E0-3F7A2D6C9E85}"), nullptr,
+                                   CLSCTX_INPROC_SERVER, _OsInfo::kIids[0],
                                    reinterpret_cast<void**>(info.put())),
                   S_OK);
         EXPECT_EQ(text_of(&_OsInfo::get_BuildNumber, *info), c.build);
