@@ -115,6 +115,7 @@ void InitForm::connect_controls() {
 // Next to try again.
 void InitForm::load() {
     load_failed_ = false;
+    load_reached_page_ = false;
     try {
         load_steps();
     } catch (const std::exception& e) {
@@ -123,7 +124,7 @@ void InitForm::load() {
         // The first line is the one the wizard has always shown; the second names the cause.
         show_message_box(this, QMessageBox::Critical, QStringLiteral("Error"),
                          QStringLiteral("Error in Init Form Load\n") + cause);
-        if (current_page_ == 0) offer_retry(cause);
+        if (!load_reached_page_) offer_retry(cause);
     }
 }
 
@@ -137,6 +138,7 @@ void InitForm::offer_retry(const QString& cause) {
 void InitForm::load_steps() {
     os_info_ = create_os_info();
     show_page(1);
+    load_reached_page_ = true;
     setWindowTitle(kChipName + " Search Wizard");
     set_texts(controls_, kWelcomeTexts);
     offer_media(read_build_number(*os_info_));

@@ -79,6 +79,7 @@ private:
     std::optional<LinkSetup> kept_link_;     // searching again: what Cancel puts back
     int current_page_ = 0;
     bool load_failed_ = false;
+    bool load_reached_page_ = false;
     bool retry_load_ = false;  // the load failed before any page: Next runs it again
     bool results_found_ = false;
     bool searching_ = false;

@@ -34,7 +34,10 @@ void put_back(const std::optional<Value>& value, Write write) {
 
 LinkSetup capture_link_setup() {
     const link::SharedState& s = link::shared();
-    LinkSetup setup{s.comms_medium, s.port_address, s.device_address};
+    LinkSetup setup;
+    setup.comms_medium = s.comms_medium;
+    setup.port_address = s.port_address;
+    setup.device_address = s.device_address;
     setup.data_inverted = reported<bool>([](bool& v) {
         VARIANT_BOOL inverted = VARIANT_FALSE;
         check(link::engine()->get_DataInverted(&inverted), "DataInverted");

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTest>
 #include <cmath>
+#include <optional>
 
 #include "panel_fixture.h"
 
@@ -149,7 +150,9 @@ TEST_F(PanelKeyboardTest, EveryLabelStateIsLegibleAndKeepsItsColour) {
         shown.set_highlight(row.state);
         const QImage image = shown.grab().toImage();
         const QColor background = image.pixelColor(1, 1);
-        if (row.background) EXPECT_EQ(background, *row.background);
+        if (row.background) {
+            EXPECT_EQ(background, *row.background);
+        }
         double best = 1.0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) best = std::max(best, contrast(image.pixelColor(x, y), background));

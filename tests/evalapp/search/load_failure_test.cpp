@@ -64,7 +64,7 @@ TEST_F(LoadFailureTest, WithoutOsInfoTheLoadReportsAndCanBeRetried) {
 
     library_only.reset();  // the full registry again
     click("NextCMD");
-    EXPECT_TRUE(message_boxes().isEmpty());
+    for (QMessageBox* box : message_boxes()) ADD_FAILURE() << box->text().toStdString();
     EXPECT_EQ(page_in_sight(), 2);
     EXPECT_EQ(wizard().windowTitle(), "TMX7410 Search Wizard");
     EXPECT_EQ(text_of("SearchMediumInstLBL"), "Click 'Next' to search for the TMX7410.");
