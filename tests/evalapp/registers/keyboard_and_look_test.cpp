@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QTest>
 #include <cmath>
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "panel_fixture.h"
 
@@ -87,7 +89,15 @@ TEST_F(PanelKeyboardTest, LabelsAndDigitsAreReachedMovedBetweenAndActedOnFromThe
     EXPECT_EQ(digits(), "10000000");
 }
 
-// The label or digit with the focus looks different from the same one without it.
+// A ring of pixels just inside the edge, where the focus mark is drawn.
+std::vector<QPoint> ring_inside(const QSize& size) {
+    std::vector<QPoint> ring;
+    for (int x = 2; x < size.width() - 2; ++x) ring.insert(ring.end(), {QPoint(x, 1), QPoint(x, size.height() - 2)});
+    for (int y = 2; y < size.height() - 2; ++y) ring.insert(ring.end(), {QPoint(1, y), QPoint(size.width() - 2, y)});
+    return ring;
+}
+
+// The label or digit with the focus carries a mark along its edge that it has not without it.
 TEST_F(PanelKeyboardTest, TheFocusIsMarked) {
     for (QWidget* widget : {static_cast<QWidget*>(&label(3)), &control<QWidget>("bit2")}) {
         SCOPED_TRACE(widget->objectName().toStdString());
@@ -95,7 +105,11 @@ TEST_F(PanelKeyboardTest, TheFocusIsMarked) {
         const QImage without = widget->grab().toImage();
         focus(*widget);
         ASSERT_TRUE(widget->hasFocus());
-        EXPECT_NE(widget->grab().toImage(), without);
+        const QImage with = widget->grab().toImage();
+        const std::vector<QPoint> ring = ring_inside(with.size());
+        const auto marked = std::count_if(ring.begin(), ring.end(),
+                                          [&](QPoint p) { return with.pixel(p) != without.pixel(p); });
+        EXPECT_GT(marked, std::ptrdiff_t(ring.size() / 4)) << marked << " of " << ring.size();
     }
 }
 
