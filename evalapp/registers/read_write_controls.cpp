@@ -183,6 +183,7 @@ ui::HighlightLabel* register_label(const RegisterEntry& entry, PanelFrame* frame
     label->setFont(arial(9, true));
     label->setWordWrap(true);
     label->setToolTip(text_of(entry.tooltip));
+    label->make_keyboard_reachable();
     label->setVisible(entry.visible);
     return label;
 }

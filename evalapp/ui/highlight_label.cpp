@@ -33,7 +33,6 @@ Highlight without_hover(Highlight h) {
 
 HighlightLabel::HighlightLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
     setMouseTracking(true);
-    make_keyboard_reachable(*this);
     set_highlight(Highlight::normal);
 }
 
@@ -47,8 +46,10 @@ void HighlightLabel::set_highlight(Highlight h) {
     setAutoFillBackground(look.background.has_value());
 }
 
+void HighlightLabel::make_keyboard_reachable() { ui::make_keyboard_reachable(*this); }
+
 void HighlightLabel::keyPressEvent(QKeyEvent* event) {
-    if (!is_activation_key(*event)) return QLabel::keyPressEvent(event);
+    if (focusPolicy() == Qt::NoFocus || !is_activation_key(*event)) return QLabel::keyPressEvent(event);
     event->accept();
     Q_EMIT key_activated();
 }

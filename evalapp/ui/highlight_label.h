@@ -29,6 +29,8 @@ class HighlightLabel : public QLabel {
 public:
     explicit HighlightLabel(const QString& text, QWidget* parent = nullptr);
     Highlight highlight() const { return highlight_; }
+    // Tab reaches it, a mark shows the focus, Space or Enter gives key_activated.
+    void make_keyboard_reachable();
     void set_highlight(Highlight h);
 
 Q_SIGNALS:
