@@ -11,12 +11,14 @@
 #include <QVBoxLayout>
 #include <array>
 
+#include "mainwin/connection_text.h"
 #include "mainwin/context_ids.h"
 #include "mainwin/frm_about.h"
 #include "mainwin/program_info.h"
 #include "mainwin/title_page.h"
 #include "mainwin/windows_font.h"
 #include "registers/read_write_tab.h"
+#include "search/init_form.h"
 #include "search/legacy/legacy_wizard.h"
 #include "ui/form_pointer.h"
 #include "ui/highlight_label.h"
@@ -66,6 +68,15 @@ void MainForm::build_tabs() {
     layout->addWidget(tabs_);
     connect(tabs_, &QTabWidget::currentChanged, this, &MainForm::on_Main_Form_Tab_currentChanged);
     connect(&title_->Command3(), &QPushButton::clicked, this, &MainForm::on_Command3_clicked);
+    connect(&title_->SearchAgainCMD(), &QPushButton::clicked, this, &MainForm::search_again);
+}
+
+// A wizard still open goes first, while the panels it would resume are still here.
+MainForm::~MainForm() {
+    if (search_again_) {
+        disconnect(search_again_, nullptr, this, nullptr);
+        delete search_again_.data();
+    }
 }
 
 // A pointer move reaches the tab control only through widgets that track the pointer and pass
@@ -97,6 +108,28 @@ frmAbout* MainForm::about_box() const { return about_; }
 
 void MainForm::show_legacy_wizard() { search::legacy::show_legacy_wizard(this); }
 
+void MainForm::search_again() {
+    if (search_again_) return search_again_->activateWindow();
+    QTimer& plotting = visual_->visual_timer();
+    const bool was_plotting = plotting.isActive();
+    plotting.stop();
+    read_write_->stop_continuous_reading();
+    auto* wizard = new search::InitForm(*this);
+    wizard->setAttribute(Qt::WA_DeleteOnClose);
+    wizard->setWindowModality(Qt::ApplicationModal);
+    connect(wizard, &search::InitForm::link_switched, this, &MainForm::show_connection);
+    connect(wizard, &QObject::destroyed, this, [this, was_plotting] {
+        if (was_plotting) visual_->visual_timer().start();
+        show_connection();
+    });
+    search_again_ = wizard;
+    wizard->show();
+}
+
+search::InitForm* MainForm::search_again_wizard() const { return search_again_.data(); }
+
+void MainForm::show_connection() { title_->ConnectionLBL().setText(connection_text(current_connection())); }
+
 void MainForm::on_help_key_pressed() { ContextIDs::help_context(kTabTopics.at(size_t(tabs_->currentIndex()))); }
 
 bool MainForm::eventFilter(QObject* watched, QEvent* event) {
@@ -119,6 +152,7 @@ void MainForm::setVisible(bool visible) {
         placed_ = true;
         centre_on_owner();
     }
+    if (visible && !isVisible()) show_connection();
     QWidget::setVisible(visible);
 }
 

@@ -14,6 +14,9 @@ class ReadWriteTab;
 namespace evalapp::visual {
 class VisualTab;
 }
+namespace evalapp::search {
+class InitForm;
+}
 
 namespace evalapp::mainwin {
 
@@ -24,6 +27,7 @@ class MainForm : public QWidget {
     Q_OBJECT
 public:
     explicit MainForm(QWidget* parent = nullptr);
+    ~MainForm() override;
 
     QTabWidget& Main_Form_Tab() { return *tabs_; }
     TitlePage& title_page() { return *title_; }
@@ -34,6 +38,13 @@ public:
     // Shows the older initialisation wizard without blocking this window. Kept for engineers
     // who use it; no control of the program invokes it.
     void show_legacy_wizard();
+    // "Search again...": the device-search wizard over this window. Plotting pauses while it
+    // is open, as the search moves the library from port to port and polarity to polarity.
+    void search_again();
+    // The device-search wizard while it searches again, else nullptr.
+    search::InitForm* search_again_wizard() const;
+    // Writes the device in use into the Main tab.
+    void show_connection();
 
     // Shown the first time, the window is centred on its owner: its parent's window, else the
     // window that was active, else the screen.
@@ -57,6 +68,7 @@ private:
     registers::ReadWriteTab* read_write_ = nullptr;
     visual::VisualTab* visual_ = nullptr;
     QPointer<frmAbout> about_;
+    QPointer<search::InitForm> search_again_;
     bool placed_ = false;
 };
 

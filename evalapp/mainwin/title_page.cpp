@@ -32,9 +32,18 @@ TitlePage::TitlePage(QWidget* parent)
       Label4_(title_label(program_title(), windows_font(24, true), this)),
       Label5_(title_label(QStringLiteral("Version:"), windows_font(13.5, true), this)),
       Label6_(title_label(QStringLiteral("2.10"), windows_font(13.5), this)),
-      Command3_(new QPushButton(QStringLiteral("About"), this)) {
+      Command3_(new QPushButton(QStringLiteral("About"), this)),
+      ConnectionLBL_(title_label(QString(), windows_font(9.75, true), this)),
+      SearchAgainCMD_(new QPushButton(QStringLiteral("Search again\u2026"), this)) {
     Label4_->setWordWrap(true);
     Label4_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ConnectionLBL_->setObjectName(QStringLiteral("ConnectionLBL"));
+    ConnectionLBL_->setWordWrap(true);
+    ConnectionLBL_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SearchAgainCMD_->setObjectName(QStringLiteral("SearchAgainCMD"));
+    SearchAgainCMD_->setToolTip(QStringLiteral("Search for a TMX7410 again and switch to the one chosen"));
+    // Tab order follows the page from top to bottom, left to right.
+    setTabOrder(SearchAgainCMD_, Command3_);
 }
 
 void TitlePage::resizeEvent(QResizeEvent* event) {
@@ -57,6 +66,8 @@ void TitlePage::place_controls() {
     place(Label4_, ui::twips_rect(3600, 780, 5850, 1155));
     place(Label5_, QRect(QPoint(ui::px(3600), ui::px(1980)), Label5_->sizeHint()));
     place(Label6_, QRect(QPoint(ui::px(5160), ui::px(1980)), Label6_->sizeHint()));
+    place(ConnectionLBL_, ui::twips_rect(3600, 2640, 5850, 600));
+    place(SearchAgainCMD_, ui::twips_rect(5520, 4860, 1935, 375));
     place(Command3_, ui::twips_rect(7560, 4860, 1935, 375));
 }
 

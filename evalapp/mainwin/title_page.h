@@ -1,6 +1,6 @@
 #pragma once
-// The "Main" tab: the title page with the picture, the program's name and version, and the
-// "About" button. Its controls are placed where the layout puts them on the tab control, so
+// The "Main" tab: the title page with the picture, the program's name and version, the line
+// naming the device in use with "Search again..." beside it, and the "About" button. Its controls are placed where the layout puts them on the tab control, so
 // the page places them relative to the tab control, not to itself.
 
 #include <QWidget>
@@ -22,6 +22,8 @@ public:
     QLabel& Label5() { return *Label5_; }
     QLabel& Label6() { return *Label6_; }
     QPushButton& Command3() { return *Command3_; }
+    QLabel& ConnectionLBL() { return *ConnectionLBL_; }
+    QPushButton& SearchAgainCMD() { return *SearchAgainCMD_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -35,6 +37,8 @@ private:
     QLabel* Label5_ = nullptr;
     QLabel* Label6_ = nullptr;
     QPushButton* Command3_ = nullptr;
+    QLabel* ConnectionLBL_ = nullptr;
+    QPushButton* SearchAgainCMD_ = nullptr;
 };
 
 }  // namespace evalapp::mainwin

@@ -88,7 +88,7 @@ void build_bit_digits(PanelFrame* frame, ReadWriteControls& c) {
     digits->setToolTip(QStringLiteral("Press any of these Digits to write to the TMX2150"));
     QPalette blue = digits->palette();
     blue.setColor(QPalette::WindowText, Qt::blue);
-    for (int bit = 0; bit < 8; ++bit) {
+    for (int bit = 7; bit >= 0; --bit) {  // Tab goes left to right, as the digits read
         auto* digit = place(new PointerLabel(QStringLiteral("0"), digits),
                             twips_rect(digit_position(bit) * kDigitWidth, 0, kDigitWidth, kDigitHeight),
                             QStringLiteral("bit%1").arg(bit));
@@ -96,6 +96,7 @@ void build_bit_digits(PanelFrame* frame, ReadWriteControls& c) {
         digit->setPalette(blue);
         digit->setAlignment(Qt::AlignCenter);
         digit->setToolTip(QStringLiteral("Click to change"));
+        digit->make_keyboard_reachable();
         c.bit[std::size_t(bit)] = digit;
     }
 }
@@ -182,6 +183,7 @@ ui::HighlightLabel* register_label(const RegisterEntry& entry, PanelFrame* frame
     label->setFont(arial(9, true));
     label->setWordWrap(true);
     label->setToolTip(text_of(entry.tooltip));
+    label->make_keyboard_reachable();
     label->setVisible(entry.visible);
     return label;
 }

@@ -1,9 +1,13 @@
 #include "registers/read_write_tab.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
+#include <array>
 #include <exception>
 
 #include "link/device_link.h"
@@ -39,6 +43,7 @@ ReadWriteTab::ReadWriteTab(QWidget* parent)
     : QWidget(parent), c_(std::make_unique<ReadWriteControls>(build_read_write_controls(*this))) {
     set_button_colour(c_->Command4, kWritten);
     set_button_colour(c_->Command5, kWritten);
+    setMouseTracking(true);  // the bare page takes the hover look off as the frames do
     connect_controls();
 }
 
@@ -48,6 +53,7 @@ void ReadWriteTab::connect_controls() {
     for (int index = 1; index <= kRegisterCount; ++index) {
         ui::HighlightLabel* label = c_->read_writedisplaytext[std::size_t(index)];
         connect(label, &ui::HighlightLabel::clicked, this, [this, index] { on_read_writedisplaytext_click(index); });
+        connect(label, &ui::HighlightLabel::key_activated, this, [this, index] { on_read_writedisplaytext_key(index); });
         connect(label, &ui::HighlightLabel::pointer_entered, this,
                 [this, index] { on_read_writedisplaytext_pointer_entered(index); });
     }
@@ -65,6 +71,8 @@ void ReadWriteTab::connect_controls() {
     connect(c_->Text7, &QLineEdit::textChanged, this, &ReadWriteTab::on_Text7_change);
     connect(c_->Command4, &QPushButton::clicked, this, &ReadWriteTab::on_Command4_click);
     connect(c_->Command5, &QPushButton::clicked, this, &ReadWriteTab::on_Command5_click);
+    connect(c_->Text6, &QLineEdit::returnPressed, c_->Command4, &QPushButton::click);
+    connect(c_->Text7, &QLineEdit::returnPressed, c_->Command5, &QPushButton::click);
     connect(c_->SSRibbon5, &QPushButton::clicked, this, &ReadWriteTab::on_SSRibbon5_click);
     connect(c_->Timer3, &QTimer::timeout, this, &ReadWriteTab::on_Timer3_timer);
 }
@@ -95,10 +103,77 @@ void ReadWriteTab::move_mouse_away_readwrite() {
     show_highlights();
 }
 
+// A move that a control passes on belongs to that control; only the bare page counts.
+void ReadWriteTab::mouseMoveEvent(QMouseEvent* event) {
+    QWidget::mouseMoveEvent(event);
+    if (!childAt(event->position().toPoint())) move_mouse_away_readwrite();
+}
+
+// Off the page altogether: onto the tab bar, another window or the desktop.
+void ReadWriteTab::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    move_mouse_away_readwrite();
+}
+
+void ReadWriteTab::keyPressEvent(QKeyEvent* event) {
+    if (move_focus_by_arrow(event->key())) return event->accept();
+    QWidget::keyPressEvent(event);
+}
+
+namespace {
+
+// The next widget of `row` in the arrow's direction that can take the focus, round the end.
+template <std::size_t N, class Widget>
+bool step_focus(const std::array<Widget*, N>& row, std::size_t first, QWidget* focused, int step) {
+    const auto at = std::find(row.begin() + std::ptrdiff_t(first), row.end(), focused);
+    if (at == row.end()) return false;
+    const std::size_t count = N - first;
+    std::size_t i = std::size_t(at - row.begin()) - first;
+    for (std::size_t tried = 1; tried < count; ++tried) {
+        i = std::size_t(int(i) + int(count) + step) % count;
+        Widget* next = row[first + i];
+        if (next->isVisibleTo(next->window()) && next->isEnabled()) {
+            next->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    return true;
+}
+
+int arrow_step(int key) {
+    switch (key) {
+        case Qt::Key_Left:
+        case Qt::Key_Up: return -1;
+        case Qt::Key_Right:
+        case Qt::Key_Down: return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// Labels go by their index; digits as they read, so Left goes to the more significant bit.
+bool ReadWriteTab::move_focus_by_arrow(int key) {
+    const int step = arrow_step(key);
+    if (step == 0) return false;
+    QWidget* focused = focusWidget();
+    std::array<PointerLabel*, 8> digits_left_to_right{};
+    for (std::size_t i = 0; i < 8; ++i) digits_left_to_right[i] = c_->bit[7 - i];
+    return step_focus(c_->read_writedisplaytext, 1, focused, step) || step_focus(digits_left_to_right, 0, focused, step);
+}
+
 // --- register labels --------------------------------------------------------------------
 
 void ReadWriteTab::on_read_writedisplaytext_click(int index) {
     highlights_.click(index);
+    show_highlights();
+    select_register();
+}
+
+// From the keyboard the label is not under the pointer, so it ends selected, not yellow.
+void ReadWriteTab::on_read_writedisplaytext_key(int index) {
+    highlights_.click(index);
+    if (highlights_.state(index) == Highlight::hover) highlights_.set_state(index, Highlight::selected);
     show_highlights();
     select_register();
 }
@@ -147,9 +222,8 @@ void ReadWriteTab::refresh_register_display() {
     const link::SharedState& s = link::shared();
     c_->Label7->setText(hex(panel_read_value_));
     c_->Label8->setText(QString::number(panel_read_value_));
-    const uint8_t shown = show_written_bits_ ? s.write_value : panel_read_value_;
     for (std::size_t bit = 0; bit < 8; ++bit)
-        c_->bit[bit]->setText(shown >> bit & 1 ? QStringLiteral("1") : QStringLiteral("0"));
+        c_->bit[bit]->setText(panel_read_value_ >> bit & 1 ? QStringLiteral("1") : QStringLiteral("0"));
     c_->current_reg_address_label->setText(hex(s.register_pointer));
 }
 
@@ -206,40 +280,42 @@ void ReadWriteTab::on_Command5_click() {
 
 void ReadWriteTab::write_hex_entry(uint8_t value) {
     link::SharedState& s = link::shared();
-    show_written_bits_ = true;
     s.write_value = value;
     s.register_pointer = uint8_t(c_->current_reg_address_label->text().toUInt(nullptr, 16));
     link::write_register();
-    to_read_address(s.register_pointer);
-    refresh_register_display();
+    read_back_written();
     c_->Text7->setText(QString::number(value));
     mark_entry_written();
 }
 
 void ReadWriteTab::write_decimal_entry(uint8_t value) {
     link::SharedState& s = link::shared();
-    show_written_bits_ = true;
     s.write_value = value;
     register_from_highlight();
     to_write_address(s.register_pointer);
     link::write_register();
-    to_read_address(s.register_pointer);
-    refresh_register_display();
+    read_back_written();
     c_->Text6->setText(hex(value));
     mark_entry_written();
+}
+
+// What the chip holds after a write, in every readout at once: a register may keep bits of
+// its own, so the value written is not necessarily the value it has.
+void ReadWriteTab::read_back_written() {
+    to_read_address(link::shared().register_pointer);
+    read_own_register();
+    refresh_register_display();
 }
 
 void ReadWriteTab::mark_entry_written() {
     set_button_colour(c_->Command4, kWritten);
     set_button_colour(c_->Command5, kWritten);
-    show_written_bits_ = false;
 }
 
 void ReadWriteTab::reject_entry(QPushButton* pressed_button) {
     c_->Text6->setText(QStringLiteral("00"));
     c_->Text7->setText(QStringLiteral("00"));
     set_button_colour(pressed_button, kChanged);
-    show_written_bits_ = false;
 }
 
 // --- continuous reading -----------------------------------------------------------------

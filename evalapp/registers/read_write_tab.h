@@ -30,8 +30,14 @@ public:
     // Takes the hover look off the last entered label; the frames of the tab call it.
     void move_mouse_away_readwrite();
 
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private Q_SLOTS:
     void on_read_writedisplaytext_click(int index);
+    void on_read_writedisplaytext_key(int index);
     void on_read_writedisplaytext_pointer_entered(int index);
     void on_bit_click(int bit);
     void on_bit_pointer_moved();
@@ -50,8 +56,10 @@ private:
     void read_own_register();
     void refresh_register_display();
     void show_highlights();
+    bool move_focus_by_arrow(int key);
     void write_hex_entry(uint8_t value);
     void write_decimal_entry(uint8_t value);
+    void read_back_written();
     void mark_entry_written();
     void reject_entry(QPushButton* pressed_button);
     bool entry_enabled() const;
@@ -59,7 +67,6 @@ private:
     std::unique_ptr<ReadWriteControls> c_;
     LabelHighlights highlights_;
     bool interrupt_status_mode_ = false;
-    bool show_written_bits_ = false;
     bool rw_tab_visited_ = false;
     // The byte the panel itself read last. The visual timer moves the shared read_value to
     // its own registers between two operations of the panel.

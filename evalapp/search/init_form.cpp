@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -72,14 +73,21 @@ void refuse_medium(QCheckBox& box, QLabel& description, const QString& reason) {
 
 InitForm::InitForm(QWidget* parent) : QWidget(parent), controls_(build_init_form_controls(*this)) {
     set_up_window();
-    connect(controls_.NextCMD, &QPushButton::clicked, this, &InitForm::on_NextCMD_clicked);
-    connect(controls_.BackCMD, &QPushButton::clicked, this, &InitForm::on_BackCMD_clicked);
-    connect(controls_.FinishCMD, &QPushButton::clicked, this, &InitForm::on_FinishCMD_clicked);
-    connect(controls_.CancelCMD, &QPushButton::clicked, this, &InitForm::on_CancelCMD_clicked);
+    connect_controls();
     load();
 }
 
-InitForm::~InitForm() { delete main_form_.data(); }
+// Taken before the load, which may already touch the library.
+InitForm::InitForm(mainwin::MainForm& running, QWidget* parent)
+    : QWidget(parent), controls_(build_init_form_controls(*this)), main_form_(&running), kept_link_(capture_link_setup()) {
+    set_up_window();
+    connect_controls();
+    load();
+}
+
+InitForm::~InitForm() {
+    if (!searching_again()) delete main_form_.data();
+}
 
 mainwin::MainForm* InitForm::main_form() const { return main_form_.data(); }
 
@@ -94,21 +102,43 @@ void InitForm::set_up_window() {
     if (const QScreen* where = screen()) move(where->availableGeometry().center() - rect().center());
 }
 
+void InitForm::connect_controls() {
+    connect(controls_.NextCMD, &QPushButton::clicked, this, &InitForm::on_NextCMD_clicked);
+    connect(controls_.BackCMD, &QPushButton::clicked, this, &InitForm::on_BackCMD_clicked);
+    connect(controls_.FinishCMD, &QPushButton::clicked, this, &InitForm::on_FinishCMD_clicked);
+    connect(controls_.CancelCMD, &QPushButton::clicked, this, &InitForm::on_CancelCMD_clicked);
+    connect(controls_.SearchResultsLIST, &QListWidget::itemSelectionChanged, this, &InitForm::update_finish);
+}
+
 // A failure anywhere in the load is reported and ends the load; the window still opens,
-// as far as the load got.
+// as far as the load got. One that came before the first page leaves the welcome page with
+// Next to try again.
 void InitForm::load() {
+    load_failed_ = false;
+    load_reached_page_ = false;
     try {
         load_steps();
     } catch (const std::exception& e) {
-        // The first line is the one the wizard has always shown; the second says what to do about it.
+        load_failed_ = true;
+        const QString cause = QString::fromStdString(e.what());
+        // The first line is the one the wizard has always shown; the second names the cause.
         show_message_box(this, QMessageBox::Critical, QStringLiteral("Error"),
-                         QStringLiteral("Error in Init Form Load\n") + QString::fromStdString(e.what()));
+                         QStringLiteral("Error in Init Form Load\n") + cause);
+        if (!load_reached_page_) offer_retry(cause);
     }
+}
+
+void InitForm::offer_retry(const QString& cause) {
+    retry_load_ = true;
+    controls_.WelcomeLBL->setText(QStringLiteral("The search wizard could not start: ") + cause);
+    controls_.WelcomeInstructionsLBL->setText(QStringLiteral("Click 'Next' to try again."));
+    show_page(1);
 }
 
 void InitForm::load_steps() {
     os_info_ = create_os_info();
     show_page(1);
+    load_reached_page_ = true;
     setWindowTitle(kChipName + " Search Wizard");
     set_texts(controls_, kWelcomeTexts);
     offer_media(read_build_number(*os_info_));
@@ -137,12 +167,43 @@ void InitForm::show_page(int page) {
     const PageButtons& buttons = kPageButtons[page - 1];
     controls_.BackCMD->setEnabled(buttons.back);
     controls_.NextCMD->setEnabled(buttons.next);
-    controls_.FinishCMD->setEnabled(buttons.finish && results_found_);
     controls_.CancelCMD->setEnabled(buttons.cancel);
+    update_finish();
+    for (QPushButton* button : {controls_.NextCMD, controls_.FinishCMD}) button->setDefault(button == forward_button());
+    focus_forward();
+}
+
+QPushButton* InitForm::forward_button() const { return current_page_ == 4 ? controls_.FinishCMD : controls_.NextCMD; }
+
+// Finish hands over the selected entry, so it waits for one.
+void InitForm::update_finish() {
+    const bool results_page = current_page_ > 0 && kPageButtons[current_page_ - 1].finish;
+    const bool selected = !controls_.SearchResultsLIST->selectedItems().isEmpty();
+    controls_.FinishCMD->setEnabled(results_page && results_found_ && selected);
+}
+
+// Where the forward button cannot be used, the focus goes to the way back, else to Cancel.
+void InitForm::focus_forward() {
+    for (QPushButton* button : {forward_button(), controls_.BackCMD, controls_.CancelCMD})
+        if (button->isEnabled()) return button->setFocus(Qt::OtherFocusReason);
+}
+
+void InitForm::keyPressEvent(QKeyEvent* event) {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    QPushButton* pressed = nullptr;
+    if (plain && event->key() == Qt::Key_Escape) pressed = controls_.CancelCMD;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) pressed = forward_button();
+    if (!pressed) return QWidget::keyPressEvent(event);
+    if (pressed->isEnabled()) pressed->click();
+    event->accept();
 }
 
 void InitForm::on_NextCMD_clicked() {
-    if (current_page_ == 1) {
+    if (current_page_ == 1 && retry_load_) {
+        retry_load_ = false;
+        load();
+        if (!load_failed_) show_page(2);
+    } else if (current_page_ == 1) {
         show_page(2);
     } else if (current_page_ == 2 && medium_chosen() && take_edited_base_address()) {
         start_search();
@@ -167,10 +228,11 @@ bool InitForm::medium_chosen() {
     return false;
 }
 
-// A base address the user typed replaces the one the SMBus service reported.
+// A base address the user typed replaces the one the SMBus service reported, when the
+// SMBus is to be searched; otherwise it waits until the box is ticked.
 bool InitForm::take_edited_base_address() {
     QLineEdit& box = *controls_.SMBusBaseAddressTXT;
-    if (!box.isEnabled() || !box.isModified()) return true;
+    if (!controls_.SMBusCheck->isChecked() || !box.isEnabled() || !box.isModified()) return true;
     const std::optional<int32_t> base = parse_base_address(box.text());
     if (!base) {
         show_message_box(this, QMessageBox::NoIcon, kProblemTitle,
@@ -230,7 +292,11 @@ void InitForm::on_FinishCMD_clicked() {
     const QList<QListWidgetItem*> chosen = controls_.SearchResultsLIST->selectedItems();
     if (chosen.isEmpty()) return;  // nothing to hand over until an entry is selected again
     search_.finish_search(chosen.front()->text(), controls_.SearchResultsLIST->row(chosen.front()));
-    load_main_form().show();
+    if (searching_again()) {
+        Q_EMIT link_switched();
+    } else {
+        load_main_form().show();
+    }
     close();
 }
 
@@ -246,7 +312,12 @@ void InitForm::closeEvent(QCloseEvent* event) {
         event->ignore();  // the search holds the library until it is done
         return;
     }
-    if (!search_.search_finished()) unload_program();
+    if (!search_.search_finished()) {
+        if (searching_again())
+            restore_link_setup(*kept_link_);
+        else
+            unload_program();
+    }
     event->accept();
 }
 

@@ -6,9 +6,11 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 #include "search/device_search.h"
 #include "search/init_form_controls.h"
+#include "search/link_setup.h"
 #include "vela/com/com_ptr.h"
 #include "vela/osinfo.h"
 
@@ -21,8 +23,13 @@ namespace evalapp::search {
 class InitForm : public QWidget {
     Q_OBJECT
 public:
+    // The wizard the program starts with.
     explicit InitForm(QWidget* parent = nullptr);
+    // A search from the running main window, which stays the one main window.
+    explicit InitForm(mainwin::MainForm& running, QWidget* parent = nullptr);
     ~InitForm() override;
+
+    bool searching_again() const { return kept_link_.has_value(); }
 
     int current_page() const { return current_page_; }  // 1 to 4; 0 until the load shows a page
     // The main window, once the search has loaded it.
@@ -32,9 +39,12 @@ public:
 Q_SIGNALS:
     // The wizard closed before Finish: every window is gone and the program ends.
     void program_ended();
+    // A search again ended with Finish: the link now reaches the new choice.
+    void link_switched();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private Q_SLOTS:
     void on_NextCMD_clicked();
@@ -44,10 +54,15 @@ private Q_SLOTS:
 
 private:
     void set_up_window();
+    void connect_controls();
     void load();
+    void offer_retry(const QString& cause);
     void load_steps();
     void offer_media(long build);
     void show_page(int page);
+    QPushButton* forward_button() const;
+    void update_finish();
+    void focus_forward();
     bool medium_chosen();
     bool take_edited_base_address();
     void start_search();
@@ -60,8 +75,12 @@ private:
     InitFormControls controls_;
     vela::com::ComPtr<_OsInfo> os_info_;
     DeviceSearch search_;
-    QPointer<mainwin::MainForm> main_form_;  // owned; guarded in case it goes on its own
+    QPointer<mainwin::MainForm> main_form_;  // owned unless searching again; guarded in case it goes on its own
+    std::optional<LinkSetup> kept_link_;     // searching again: what Cancel puts back
     int current_page_ = 0;
+    bool load_failed_ = false;
+    bool load_reached_page_ = false;
+    bool retry_load_ = false;  // the load failed before any page: Next runs it again
     bool results_found_ = false;
     bool searching_ = false;
 };

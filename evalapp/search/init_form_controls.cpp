@@ -132,6 +132,7 @@ void build_frame_and_buttons(QWidget& form, Controls& c) {
         QPushButton* button = c.*spec.control = place<QPushButton>(&form, spec.name, spec.place);
         button->setText(QString::fromLatin1(spec.text));
         button->setEnabled(spec.enabled);
+        button->setAutoDefault(true);  // Enter presses the button that has the focus
     }
     // Stacked at one place; until the wizard loads, the welcome page is the one in sight.
     for (const PageSpec& spec : kPages) {

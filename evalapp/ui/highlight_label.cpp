@@ -1,17 +1,22 @@
 #include "ui/highlight_label.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+
+#include "ui/key_focus.h"
 
 namespace evalapp::ui {
 
-QColor colour_of(Highlight h) {
+// The panel's colours fill the label; the text on them is black, on dark green white. A label
+// in no state is plain dark text, not grey, so that it never looks disabled.
+HighlightLook look_of(Highlight h) {
     switch (h) {
-        case Highlight::hover: return QColor(0, 255, 0);
-        case Highlight::selected: return QColor(0, 128, 0);
-        case Highlight::selected_hover: return QColor(255, 255, 0);
+        case Highlight::hover: return {Qt::black, QColor(0, 255, 0)};
+        case Highlight::selected: return {Qt::white, QColor(0, 128, 0)};
+        case Highlight::selected_hover: return {Qt::black, QColor(255, 255, 0)};
         case Highlight::normal: break;
     }
-    return QColor(128, 128, 128);  // the workspace grey the labels were drawn in
+    return {Qt::black, std::nullopt};
 }
 
 Highlight with_hover(Highlight h) {
@@ -33,9 +38,25 @@ HighlightLabel::HighlightLabel(const QString& text, QWidget* parent) : QLabel(te
 
 void HighlightLabel::set_highlight(Highlight h) {
     highlight_ = h;
+    const HighlightLook look = look_of(h);
     QPalette p = palette();
-    p.setColor(QPalette::WindowText, colour_of(h));
+    p.setColor(QPalette::WindowText, look.text);
+    if (look.background) p.setColor(QPalette::Window, *look.background);
     setPalette(p);
+    setAutoFillBackground(look.background.has_value());
+}
+
+void HighlightLabel::make_keyboard_reachable() { ui::make_keyboard_reachable(*this); }
+
+void HighlightLabel::keyPressEvent(QKeyEvent* event) {
+    if (focusPolicy() == Qt::NoFocus || !is_activation_key(*event)) return QLabel::keyPressEvent(event);
+    event->accept();
+    Q_EMIT key_activated();
+}
+
+void HighlightLabel::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    paint_focus_mark(*this, look_of(highlight_).text);
 }
 
 void HighlightLabel::enterEvent(QEnterEvent* event) {

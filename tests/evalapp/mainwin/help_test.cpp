@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
@@ -109,6 +110,40 @@ TEST_F(MainFormTest, EachHelpOperationReachesItsPlaceInTheShippedDocument) {
         help::help_quit();
         EXPECT_TRUE(vela::help::open_windows().isEmpty());
     }
+}
+
+QString shipped_help_document() {
+    QFile file(QCoreApplication::applicationDirPath() + "/TMX3120.html");
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << file.fileName().toStdString();
+    return QString::fromUtf8(file.readAll());
+}
+
+// The text of one topic: from its anchor to the next topic's heading.
+QString topic_text(const QString& document, int context) {
+    const qsizetype start = document.indexOf(QStringLiteral("name=\"context-%1\"").arg(context));
+    if (start < 0) return {};
+    const qsizetype end = document.indexOf(QStringLiteral("<h2>"), start);
+    return document.mid(start, end < 0 ? -1 : end - start).simplified();
+}
+
+// Every context number the program can hand WinHelp: the three tabs' F1 topics and the rest of
+// the module's topics.
+TEST(HelpDocument, HasAnAnchorForEveryTopicTheProgramCanOpen) {
+    const QString document = shipped_help_document();
+    for (const int context : {10, 20, 30, 40, 41, 42, 50, 64000}) {
+        SCOPED_TRACE(context);
+        EXPECT_TRUE(document.contains(QStringLiteral("name=\"context-%1\"").arg(context)));
+        EXPECT_TRUE(document.contains(QStringLiteral("id=\"context-%1\"").arg(context)));
+    }
+}
+
+// The search probes one address per medium, reading the Company ID; the topic says so.
+TEST(HelpDocument, SearchTopicSaysWhatTheSearchDoes) {
+    const QString topic = topic_text(shipped_help_document(), 20);
+    ASSERT_FALSE(topic.isEmpty());
+    EXPECT_FALSE(topic.contains("every address")) << topic.toStdString();
+    for (const char* fact : {"2Eh", "3Eh", "41h", "both ways round", "Search again"})
+        EXPECT_TRUE(topic.contains(QString::fromLatin1(fact))) << fact;
 }
 
 TEST_F(MainFormTest, HelpOnHelpAndFinderOpenTheirWindows) {

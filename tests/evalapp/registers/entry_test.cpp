@@ -72,8 +72,10 @@ TEST_F(EntryTest, TypedValuesAreWrittenAndRejectedOnesNeverAre) {
         if (e.written) {
             EXPECT_EQ(writes, (std::vector<RegisterWrite>{{kMask, *e.written}}));
             EXPECT_EQ(board_chip().peek(kMask), *e.written);
-            EXPECT_EQ(digits(), bits_of(*e.written));             // the value written ...
-            EXPECT_EQ(text_of("Label7").text(), "5A");           // ... beside the value last read
+            // Read back: every readout shows what the register now holds.
+            EXPECT_EQ(digits(), bits_of(*e.written));
+            EXPECT_EQ(text_of("Label7").text(), QString::number(*e.written, 16).toUpper());
+            EXPECT_EQ(text_of("Label8").text(), QString::number(*e.written));
             EXPECT_EQ(button_colour(button), kGreen);
             EXPECT_EQ(button_colour(other), kGreen);
         } else {
@@ -120,11 +122,11 @@ TEST_F(EntryTest, WritesGoToTheSelectedRegisterWhateverAnotherReaderLeftBehind) 
         read_internal_temperature();
         type_into(control<QLineEdit>("Text6"), "22");
         press("Command4");
-        EXPECT_EQ(text_of("Label7").text(), "5A");
+        EXPECT_EQ(text_of("Label7").text(), "22");
         read_internal_temperature();
         type_into(control<QLineEdit>("Text7"), "51");
         press("Command5");
-        EXPECT_EQ(text_of("Label7").text(), "5A");
+        EXPECT_EQ(text_of("Label7").text(), "33");
         read_internal_temperature();
         click_digit(7);
     });

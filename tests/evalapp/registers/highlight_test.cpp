@@ -70,7 +70,7 @@ TEST_F(HighlightTest, ClicksAndPointerMovesFollowTheColourRules) {
         }
         EXPECT_EQ(custom_pointer(), step.custom_pointer);
     }
-    EXPECT_EQ(label(13).palette().color(QPalette::WindowText), ui::colour_of(selected_hover));
+    EXPECT_EQ(label(13).palette().color(QPalette::Window), QColor(255, 255, 0));  // yellow
 }
 
 TEST_F(HighlightTest, EveryFrameOfTheTabTakesTheHoverLookOff) {

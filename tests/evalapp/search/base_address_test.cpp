@@ -101,5 +101,28 @@ TEST_F(EditedBaseAddressTest, TypedAddressStaysForTheNextSearch) {
     EXPECT_TRUE(entries().isEmpty());
 }
 
+// The box counts only when its medium is ticked: a bad address there stops no search of the
+// parallel port alone, and is refused once the SMBus is ticked.
+TEST_F(EditedBaseAddressTest, BoxIsCheckedOnlyWhenTheSmbusIsTicked) {
+    machine("port 0x378 board chip; host 0xB00 chip");
+    open_wizard();
+    click("NextCMD");
+    tick("SMBusCheck", false);
+    QLineEdit& box = control<QLineEdit>("SMBusBaseAddressTXT");
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&box, "B0G");
+    click("NextCMD");
+    EXPECT_TRUE(message_boxes().isEmpty());
+    ASSERT_EQ(page_in_sight(), 4);
+    EXPECT_EQ(entries().size(), 1);
+    EXPECT_EQ(adapter_base_address(), 0xB00);
+
+    click("BackCMD");
+    tick("SMBusCheck", true);
+    click("NextCMD");
+    ASSERT_EQ(message_boxes().size(), 1);
+    EXPECT_EQ(page_in_sight(), 2);
+}
+
 }  // namespace
 }  // namespace evalapp::test

@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "virtual_machine.h"
 #include "wizard_test.h"
@@ -33,8 +35,10 @@ private:
 
 class LoadFailureTest : public WizardTest {};
 
-TEST_F(LoadFailureTest, WithoutOsInfoTheLoadReportsAndStops) {
-    RegistryWith library_only("libVelaComPort01.so");
+// The message names the cause on its second line; the welcome page stays, and Next runs the
+// load again until it succeeds.
+TEST_F(LoadFailureTest, WithoutOsInfoTheLoadReportsAndCanBeRetried) {
+    auto library_only = std::make_unique<RegistryWith>("libVelaComPort01.so");
     open_wizard();
     const auto boxes = message_boxes();
     ASSERT_EQ(boxes.size(), 1);
@@ -45,13 +49,35 @@ TEST_F(LoadFailureTest, WithoutOsInfoTheLoadReportsAndStops) {
     EXPECT_TRUE(boxes.front()->text().contains("not registered")) << boxes.front()->text().toStdString();
     EXPECT_EQ(boxes.front()->windowTitle(), "Error");
     EXPECT_EQ(boxes.front()->icon(), QMessageBox::Critical);
+    boxes.front()->close();
     EXPECT_TRUE(wizard().isVisible());
     EXPECT_EQ(wizard().windowTitle(), "Vela Device Search");
-    EXPECT_EQ(text_of("WelcomeLBL"), "");
-    EXPECT_EQ(wizard().current_page(), 0);
-    click("NextCMD");  // no page to leave
-    EXPECT_EQ(wizard().current_page(), 0);
+    EXPECT_EQ(page_in_sight(), 1);
+    EXPECT_EQ(buttons(), kWelcomeButtons);
+    EXPECT_TRUE(text_of("WelcomeLBL").contains("not registered")) << text_of("WelcomeLBL").toStdString();
+    EXPECT_EQ(text_of("WelcomeInstructionsLBL"), "Click 'Next' to try again.");
+
+    click("NextCMD");  // still missing: reported again, the page stays
+    ASSERT_EQ(message_boxes().size(), 1);
+    message_boxes().front()->close();
+    EXPECT_EQ(page_in_sight(), 1);
+
+    library_only.reset();  // the full registry again
+    click("NextCMD");
+    for (QMessageBox* box : message_boxes()) ADD_FAILURE() << box->text().toStdString();
+    EXPECT_EQ(page_in_sight(), 2);
+    EXPECT_EQ(wizard().windowTitle(), "TMX7410 Search Wizard");
+    EXPECT_EQ(text_of("SearchMediumInstLBL"), "Click 'Next' to search for the TMX7410.");
     EXPECT_TRUE(fatal_errors.isEmpty());
+}
+
+TEST_F(LoadFailureTest, AfterAFailedLoadCancelEndsTheProgram) {
+    RegistryWith library_only("libVelaComPort01.so");
+    open_wizard();
+    QSignalSpy ended(&wizard(), &search::InitForm::program_ended);
+    click("CancelCMD");
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_FALSE(wizard().isVisible());
 }
 
 struct MissingLibraryCase {

@@ -5,12 +5,19 @@
 //   search   click Next twice, which runs the device search (the default)
 //   monitor  then Finish, and the main window's Visual Display tab, which reads the chip
 //            again and again
+//   keyboard with keys alone, to whatever has the focus: through the wizard to the board's
+//            chip, Interrupt Mask written with 5A on the Read/Write tab, then "Search again..."
+//            switching to the chip on the host SMBus, whose Interrupt Mask is read
 // Each step it has done is a line in the file EVAL_DRIVER_LOG, so the test knows when to act.
 // A message box is noted with its text and answered with its default button.
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QTest>
+#include <functional>
+#include <vector>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -38,6 +45,102 @@ bool click(QWidget* window, const char* button) {
     return true;
 }
 
+// The user at the keyboard: each step waits for its moment, presses keys where the focus is,
+// and says when it is done. Windows are brought forward as a window manager would.
+class KeyboardUser {
+public:
+    KeyboardUser() : steps_(script()) {}
+    void step() {
+        if (next_ < steps_.size() && steps_[next_]()) ++next_;
+    }
+
+private:
+    using Step = std::function<bool()>;
+
+    static void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(static_cast<QWidget*>(nullptr), key, modifiers);
+    }
+    static QString focused() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
+    // Tab until the control with that name has the focus; at most once round the window.
+    static bool tab_to(const char* name) {
+        for (int presses = 0; presses < 80 && focused() != QLatin1String(name); ++presses) key(Qt::Key_Tab);
+        return focused() == QLatin1String(name);
+    }
+    static bool in_front(QWidget* window) {
+        if (!window) return false;
+        if (QApplication::activeWindow() != window) window->activateWindow();
+        return QApplication::activeWindow() == window && QApplication::focusWidget();
+    }
+    static QWidget* wizard() { return shown_window("evalapp::search::InitForm"); }
+    static QWidget* main_window() { return shown_window("evalapp::mainwin::MainForm"); }
+    static QString text_of(QWidget* window, const char* label) {
+        auto* found = window ? window->findChild<QLabel*>(QString::fromLatin1(label)) : nullptr;
+        return found ? found->text() : QString();
+    }
+    static std::vector<Step> script() {
+        return {
+            [] { return in_front(wizard()) && focused() == "NextCMD" && (note("wizard: focus on NextCMD"), true); },
+            [] { key(Qt::Key_Return); return true; },  // to the media page
+            [] {
+                key(Qt::Key_Return);  // searches; back when the results show
+                note("searched: focus on " + focused());
+                return true;
+            },
+            [] { key(Qt::Key_Return); return true; },  // Finish
+            [] {
+                if (!in_front(main_window())) return false;
+                note("main: " + text_of(main_window(), "ConnectionLBL"));
+                return true;
+            },
+            [] { key(Qt::Key_Right); return true; },  // the tab bar has the focus: Read/Write
+            [] {
+                if (!tab_to("read_writedisplaytext(5)")) return false;
+                key(Qt::Key_Space);  // Interrupt Mask
+                return tab_to("Text6");
+            },
+            [] {
+                key(Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5A"));
+                key(Qt::Key_Return);
+                note("written: " + text_of(main_window(), "Label7") + " at " +
+                     text_of(main_window(), "current_reg_address_label"));
+                return true;
+            },
+            [] {
+                key(Qt::Key_Backtab, Qt::ControlModifier);  // back to the Main tab
+                if (!tab_to("SearchAgainCMD")) return false;
+                key(Qt::Key_Space);
+                return true;
+            },
+            [] {
+                if (!in_front(wizard()) || focused() != "NextCMD") return false;
+                note("search again: focus on NextCMD");
+                key(Qt::Key_Return);  // to the media page
+                if (!tab_to("PPCheck")) return false;
+                key(Qt::Key_Space);  // parallel port off
+                key(Qt::Key_Tab);
+                key(Qt::Key_Space);  // on-board SMBus on
+                key(Qt::Key_Return);  // searches
+                note("searched again: focus on " + focused());
+                key(Qt::Key_Return);  // Finish
+                return true;
+            },
+            [] {
+                if (wizard() || !in_front(main_window())) return false;
+                note("switched: " + text_of(main_window(), "ConnectionLBL"));
+                key(Qt::Key_Tab, Qt::ControlModifier);  // Read/Write again, which reads the register
+                note("read: " + text_of(main_window(), "Label7") + " at " +
+                     text_of(main_window(), "current_reg_address_label"));
+                note("done");
+                return true;
+            },
+        };
+    }
+
+    std::vector<Step> steps_;
+    std::size_t next_ = 0;
+};
+
 class Driver : public QObject {
 public:
     Driver() : QObject(QCoreApplication::instance()) {
@@ -55,6 +158,7 @@ private:
         }
         QWidget* wizard = shown_window("evalapp::search::InitForm");
         const QString goal = qEnvironmentVariable("EVAL_DRIVER_GOAL", QStringLiteral("search"));
+        if (goal == "keyboard") return keyboard_.step();
         const bool searching = goal == "search" || goal == "monitor";
         if (stage_ == 0 && wizard && wizard->findChild<QPushButton*>("NextCMD")->isEnabled()) {
             note("wizard");
@@ -76,6 +180,7 @@ private:
     }
 
     QTimer timer_;
+    KeyboardUser keyboard_;
     int stage_ = 0;  // 9: done
 };
 

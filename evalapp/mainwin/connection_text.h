@@ -1,0 +1,28 @@
+#pragma once
+// The line on the Main tab that says which device the program talks to:
+//   "TMX7410 at 2Eh on printer port 378h, inverted"
+//   "TMX7410 at 2Eh on printer port 378h, non-inverted"
+//   "TMX7410 at 2Eh on the on-board SMBus at B00h"
+// The address is always the 7-bit one, whatever form the medium takes.
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace evalapp::mainwin {
+
+struct Connection {
+    enum class Medium { none, printer_port, host_smbus };
+    Medium medium = Medium::none;
+    uint8_t address7 = 0;
+    uint16_t port_address = 0;               // printer port
+    std::optional<bool> data_inverted;       // printer port, as far as the library could say
+    std::optional<uint16_t> smbus_base;      // host SMBus, as far as the library could say
+};
+
+QString connection_text(const Connection& connection);
+
+// What the link and the library say now. No device before a wizard has finished.
+Connection current_connection();
+
+}  // namespace evalapp::mainwin
