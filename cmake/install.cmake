@@ -34,7 +34,7 @@ configure_file(packaging/velacomport01.pc.in packaging/velacomport01.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/velacomport01.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 # The desktop.
-set(VELA_APP_ID io.vela.TMX7410Eval)
+set(VELA_APP_ID io.vela.tmx7410eval)
 install(FILES packaging/${VELA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/tmx7410-eval.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 configure_file(packaging/${VELA_APP_ID}.metainfo.xml.in packaging/${VELA_APP_ID}.metainfo.xml @ONLY)

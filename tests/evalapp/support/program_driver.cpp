@@ -63,7 +63,7 @@ private:
         }
         QWidget* wizard = shown_window("evalapp::search::InitForm");
         const QString goal = qEnvironmentVariable("EVAL_DRIVER_GOAL", QStringLiteral("search"));
-        const bool searching = goal == "search" || goal == "monitor";
+        const bool searching = goal == "search" || goal == "monitor" || goal == "smoke";
         if (stage_ == 0 && wizard && wizard->findChild<QPushButton*>("NextCMD")->isEnabled()) {
             note("wizard");
             stage_ = 1;

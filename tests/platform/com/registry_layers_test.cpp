@@ -96,16 +96,28 @@ TEST_F(RegistryLayers, SystemRegistrationServesEveryUserAndTheUsersOwnComesFirst
 }
 
 TEST_F(RegistryLayers, AReadOnlySystemFileIsNotChangedByRegsvr) {
-    write_text_file(system_path_, kSystemText);
-    ASSERT_EQ(::chmod(system_path_.c_str(), 0444), 0);
-    for (const Strings& arguments : {Strings{"--system", server_path()}, Strings{"--system", "-u", server_path()}}) {
-        SCOPED_TRACE(testing::PrintToString(arguments));
-        const auto run = run_program(regsvr(), arguments);
+    // Registering adds to the file, unregistering takes the class out of it: both must write.
+    const auto registered = run_program(regsvr(), {"--system", server_path()});
+    ASSERT_EQ(registered.exit_code, 0) << registered.output;
+    const std::string with_server = read_text_file(system_path_);
+    const struct {
+        std::string text;
+        Strings arguments;
+    } cases[] = {
+        {kSystemText, {"--system", server_path()}},
+        {with_server, {"--system", "-u", server_path()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        std::filesystem::remove(system_path_);
+        write_text_file(system_path_, c.text);
+        ASSERT_EQ(::chmod(system_path_.c_str(), 0444), 0);
+        const auto run = run_program(regsvr(), c.arguments);
         EXPECT_EQ(run.exit_code, 4) << run.output;
         EXPECT_NE(run.output.find(system_path_ + " (VELA_COM_SYSTEM_REGISTRY) is read-only"), std::string::npos)
             << run.output;
+        EXPECT_EQ(read_text_file(system_path_), c.text);
     }
-    EXPECT_EQ(read_text_file(system_path_), kSystemText);
     EXPECT_EQ(registry::set_value("Mine", "", "x"), S_OK);  // the user's own file stays writable
 }
 

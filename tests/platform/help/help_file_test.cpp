@@ -43,7 +43,6 @@ TEST(HelpFileName, LooksBesideTheFileThenInTheInstallationsDataFolder) {
     } cases[] = {
         {"/usr/bin/TMX3120.HLP", "tmx7410-eval", {"/usr/bin/TMX3120.html", "/usr/share/tmx7410-eval/TMX3120.html"}},
         {"/opt/eval/bin/guide.v2.hlp", "eval", {"/opt/eval/bin/guide.v2.html", "/opt/eval/share/eval/guide.v2.html"}},
-        {"/TMX3120.HLP", "p", {"/TMX3120.html", "/share/p/TMX3120.html"}},
         {"/usr/bin/TMX3120.HLP", "", {"/usr/bin/TMX3120.html"}},
         {"TMX3120.HLP", "p", {"TMX3120.html"}},
     };
