@@ -17,6 +17,11 @@ HRESULT fail(HRESULT code, const std::string& text) {
     return code;
 }
 
+// Where a lookup looked, for the texts of its failures.
+std::string registry_files() {
+    return vela::settings::com_registry_path() + " or " + vela::settings::com_system_registry_path();
+}
+
 // The registered server file of `clsid`.
 HRESULT find_server_path(REFCLSID clsid, std::string& path) {
     const std::string key = "CLSID\\" + to_string(clsid) + "\\InprocServer32";
@@ -24,7 +29,7 @@ HRESULT find_server_path(REFCLSID clsid, std::string& path) {
     if (FAILED(hr)) return hr;
     if (hr == S_FALSE)
         return fail(REGDB_E_CLASSNOTREG, "class " + to_string(clsid) + " is not registered: no " + key + " in " +
-                                             vela::settings::com_registry_path());
+                                             registry_files());
     if (path.empty()) return fail(CO_E_DLLNOTFOUND, "class " + to_string(clsid) + " names no server file");
     return S_OK;
 }
@@ -69,7 +74,7 @@ HRESULT CLSIDFromProgID(const OLECHAR* progid, CLSID* clsid) {
                            : S_FALSE;
     if (hr == REGDB_E_READREGDB) return hr;
     if (hr != S_OK)
-        return fail(CO_E_CLASSSTRING, "ProgID '" + name + "' is not registered in " + vela::settings::com_registry_path());
+        return fail(CO_E_CLASSSTRING, "ProgID '" + name + "' is not registered in " + registry_files());
     const auto parsed = vela::com::parse_guid(text);
     if (!parsed) return fail(CO_E_CLASSSTRING, "ProgID '" + name + "' names a malformed class identifier '" + text + "'");
     *clsid = *parsed;

@@ -18,6 +18,10 @@
 //   carriage return of a CRLF line end.
 // Any other line makes the file damaged: reads fail naming the file and the line, and writes
 // refuse to overwrite it, so that a hand-edit gone wrong loses nothing.
+//
+// Reads see two files as one: the user's (VELA_COM_REGISTRY) laid over the system's
+// (VELA_COM_SYSTEM_REGISTRY, written when the package is installed), a value of the user's
+// taking the place of the system's under the same key and name. Changes go to the user's file.
 #include "vela/com/registry.h"
 
 #include "registry_file.h"
@@ -30,7 +34,13 @@ namespace {
 
 using detail::Tree;
 
-HRESULT read_tree(Tree& tree) { return detail::load_tree(settings::com_registry_path(), tree); }
+HRESULT read_tree(Tree& tree) {
+    Tree user;
+    if (const HRESULT hr = detail::load_tree(settings::com_system_registry_path(), tree); FAILED(hr)) return hr;
+    if (const HRESULT hr = detail::load_tree(settings::com_registry_path(), user); FAILED(hr)) return hr;
+    tree.overlay(user);
+    return S_OK;
+}
 
 HRESULT invalid_key(std::string_view key) {
     set_error_description("not a valid registry key: '" + std::string(key) + "'");

@@ -12,6 +12,7 @@
 
 #include "registry_text.h"
 #include "vela/com/error_info.h"
+#include "vela/kernel/settings.h"
 
 namespace vela::com::registry::detail {
 namespace {
@@ -27,7 +28,11 @@ HRESULT fail(HRESULT code, const std::string& text) {
 }
 
 // Failures that another file would cure name the variable that chooses the file.
-std::string the_file(const std::string& path) { return "the COM registry file " + path + " (VELA_COM_REGISTRY)"; }
+std::string the_file(const std::string& path) {
+    const char* variable =
+        path == settings::com_system_registry_path() ? "VELA_COM_SYSTEM_REGISTRY" : "VELA_COM_REGISTRY";
+    return "the COM registry file " + path + " (" + variable + ")";
+}
 
 HRESULT read_failure(const std::string& path, int error) {
     return fail(REGDB_E_READREGDB, "cannot read the COM registry file " + path + ": " + std::strerror(error));

@@ -61,6 +61,13 @@ bool Tree::erase(std::string_view key) {
     return erased;
 }
 
+void Tree::overlay(const Tree& over) {
+    for (const auto& [key, values] : over.keys_) {
+        add_key(key);
+        for (const auto& [name, value] : values) set(key, name, value);
+    }
+}
+
 std::vector<std::string> Tree::children(std::string_view key) const {
     const std::string prefix = below(key);
     std::set<std::string, NoCaseLess> names;

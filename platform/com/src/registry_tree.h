@@ -30,6 +30,8 @@ public:
     const Values* values(std::string_view key) const;
     // Removes the key and everything below it; false when there was nothing.
     bool erase(std::string_view key);
+    // Adds the keys and values of `over`, its values replacing this tree's of the same name.
+    void overlay(const Tree& over);
     // The direct subkeys' names, sorted; "" is the root.
     std::vector<std::string> children(std::string_view key) const;
     const Keys& keys() const { return keys_; }

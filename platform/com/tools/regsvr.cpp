@@ -1,8 +1,11 @@
 // regsvr: registers an in-process server in the COM registry by calling its own
 // DllRegisterServer, or with -u unregisters it through DllUnregisterServer, as regsvr32 does.
+// With --system the change goes to the system registry that every user reads (the package's
+// installation and removal use it) instead of the user's own.
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,6 +13,7 @@
 
 #include "vela/com/activation.h"
 #include "vela/com/error_info.h"
+#include "vela/kernel/settings.h"
 
 namespace {
 
@@ -17,20 +21,28 @@ enum ExitCode { kSuccess = 0, kUsage = 1, kCannotLoad = 2, kEntryMissing = 3, kE
 
 struct Request {
     bool unregister = false;
+    bool system = false;
     std::string library;
 };
 
 constexpr const char* kUsageText =
-    "usage: regsvr [-u] LIBRARY\n"
+    "usage: regsvr [--system] [-u] LIBRARY\n"
     "  Registers the in-process COM server LIBRARY (calls its DllRegisterServer);\n"
-    "  with -u, unregisters it (calls its DllUnregisterServer).\n";
+    "  with -u, unregisters it (calls its DllUnregisterServer).\n"
+    "  --system: in the system registry every user reads (VELA_COM_SYSTEM_REGISTRY),\n"
+    "  not in the user's own (VELA_COM_REGISTRY).\n";
 
 std::optional<Request> parse_arguments(int argc, char** argv) {
     Request request;
     int next = 1;
-    if (next < argc && std::string_view(argv[next]) == "-u") {
-        request.unregister = true;
-        ++next;
+    for (; next < argc; ++next) {
+        const std::string_view option = argv[next];
+        if (option == "-u" && !request.unregister)
+            request.unregister = true;
+        else if (option == "--system" && !request.system)
+            request.system = true;
+        else
+            break;
     }
     if (argc - next != 1 || argv[next][0] == '-' || argv[next][0] == '\0') return std::nullopt;
     request.library = argv[next];
@@ -42,6 +54,9 @@ bool asks_for_help(int argc, char** argv) {
 }
 
 int run(const Request& request) {
+    // The server writes through the registry calls, which change the user's file: make that the
+    // system's for this process.
+    if (request.system) setenv("VELA_COM_REGISTRY", vela::settings::com_system_registry_path().c_str(), 1);
     // The server registers the path it was loaded from, so load it by its absolute path.
     const std::string path = std::filesystem::absolute(request.library).lexically_normal().string();
     void* server = dlopen(path.c_str(), RTLD_NOW);

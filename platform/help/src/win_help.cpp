@@ -126,7 +126,7 @@ int32_t WinHelpA(uint32_t hWndMain, const char* lpszHelp, uint32_t uCommand, uin
         if (known.id == uCommand) command = &known;
     if (!command || (!lpszHelp && command->needs_document)) return 0;
     const HelpFileName name = split_help_file(lpszHelp ? QFile::decodeName(lpszHelp) : QString());
-    const Request request{window_of(hWndMain), name, document_for(name.file), dwData};
+    const Request request{window_of(hWndMain), name, document_for(name.file, running_program()), dwData};
     if (command->needs_document && !QFileInfo(request.document).isFile()) {
         report_missing(name, request.document, request.owner);
         return 0;

@@ -118,4 +118,11 @@ std::string com_registry_path() {
     stop("VELA_COM_REGISTRY", "not set, and neither XDG_DATA_HOME nor HOME says where to keep it");
 }
 
+std::string com_system_registry_path() {
+    auto value = read("VELA_COM_SYSTEM_REGISTRY");
+    if (!value) return VELA_DEFAULT_SYSTEM_COM_REGISTRY;
+    if (value->empty()) stop("VELA_COM_SYSTEM_REGISTRY", "empty path");
+    return *value;
+}
+
 }  // namespace vela::settings

@@ -8,22 +8,29 @@
 //   keyboard with keys alone, to whatever has the focus: through the wizard to the board's
 //            chip, Interrupt Mask written with 5A on the Read/Write tab, then "Search again..."
 //            switching to the chip on the host SMBus, whose Interrupt Mask is read
+//   smoke    then Finish, the About box (its version noted), F1 (the help document shown
+//            noted), the files the program loaded of its own (noted), and closing every window,
+//            which ends the program: what proves an installed program complete
 // Each step it has done is a line in the file EVAL_DRIVER_LOG, so the test knows when to act.
 // A message box is noted with its text and answered with its default button.
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
-#include <QTest>
-#include <functional>
-#include <vector>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QShortcut>
 #include <QTabWidget>
+#include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -159,7 +166,7 @@ private:
         QWidget* wizard = shown_window("evalapp::search::InitForm");
         const QString goal = qEnvironmentVariable("EVAL_DRIVER_GOAL", QStringLiteral("search"));
         if (goal == "keyboard") return keyboard_.step();
-        const bool searching = goal == "search" || goal == "monitor";
+        const bool searching = goal == "search" || goal == "monitor" || goal == "smoke";
         if (stage_ == 0 && wizard && wizard->findChild<QPushButton*>("NextCMD")->isEnabled()) {
             note("wizard");
             stage_ = 1;
@@ -176,7 +183,53 @@ private:
             main_window->findChild<QTabWidget*>("Main_Form_Tab")->setCurrentIndex(2);
             note("monitoring");
             stage_ = 9;
+        } else if (stage_ == 3 && goal == "smoke" && click(wizard, "FinishCMD")) {
+            stage_ = 4;
+        } else if (stage_ >= 4 && stage_ < 9) {
+            smoke_step();
         }
+    }
+
+    void smoke_step() {
+        QWidget* main_window = shown_window("evalapp::mainwin::MainForm");
+        if (!main_window) return;
+        if (stage_ == 4) {
+            for (auto* button : main_window->findChildren<QPushButton*>())
+                if (button->text() == "About") button->click();
+            stage_ = 5;
+        } else if (stage_ == 5) {
+            auto* about = qobject_cast<QDialog*>(shown_window("evalapp::mainwin::frmAbout"));
+            if (!about) return;
+            for (auto* label : about->findChildren<QLabel*>())
+                if (label->text().startsWith("Version ")) note("about: " + label->text());
+            about->close();
+            for (auto* key : main_window->findChildren<QShortcut*>())
+                if (key->key() == QKeySequence(QKeySequence::HelpContents)) Q_EMIT key->activated();
+            stage_ = 6;
+        } else if (stage_ == 6) {
+            QWidget* help = shown_window("vela::help::HelpWindow");
+            auto* browser = help ? help->findChild<QTextBrowser*>() : nullptr;
+            if (!browser) return;
+            note("help: " + browser->source().toLocalFile());
+            note_own_files();
+            stage_ = 9;
+            note("closing");
+            QApplication::closeAllWindows();
+        }
+    }
+
+    // The program's own shared objects that are mapped, each once, as the kernel names them.
+    static void note_own_files() {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        if (!maps.open(QIODevice::ReadOnly)) return;
+        QStringList seen;
+        const QRegularExpression own(QStringLiteral(
+            "/lib(VelaComPort01|OsInfo|parport2k|smbus|velacom|velakernel|velasim|velahelp)\\.so$"));
+        for (const QString& line : QString::fromLocal8Bit(maps.readAll()).split(u'\n')) {
+            const QString path = line.section(u' ', -1);
+            if (own.match(path).hasMatch() && !seen.contains(path)) seen << path;
+        }
+        for (const QString& path : seen) note("loaded: " + path);
     }
 
     QTimer timer_;

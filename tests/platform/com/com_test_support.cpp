@@ -30,6 +30,9 @@ void ScratchRegistry::SetUp() {
     registry_path_ = test::scratch_path(std::string(test->test_suite_name()) + "." + test->name() + ".registry");
     std::filesystem::remove(registry_path_);
     setenv("VELA_COM_REGISTRY", registry_path_.c_str(), 1);
+    system_path_ = registry_path_ + ".system";
+    std::filesystem::remove(system_path_);
+    setenv("VELA_COM_SYSTEM_REGISTRY", system_path_.c_str(), 1);
     com::clear_error_description();
 }
 

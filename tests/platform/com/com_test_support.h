@@ -15,11 +15,13 @@
 
 namespace vela::com_test {
 
-// Points VELA_COM_REGISTRY at a fresh scratch file (not yet created) for each test.
+// Points VELA_COM_REGISTRY and VELA_COM_SYSTEM_REGISTRY at fresh scratch files (not yet
+// created) for each test.
 class ScratchRegistry : public testing::Test {
 protected:
     void SetUp() override;
     std::string registry_path_;
+    std::string system_path_;
 };
 
 // An IDispatch object on the stack that counts its references (starting at 1) and never deletes

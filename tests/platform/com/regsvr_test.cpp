@@ -79,6 +79,8 @@ TEST_F(Regsvr, ExitCodesTellTheFailuresApart) {
         {{"-u"}, 1, "usage"},
         {{"-x", server_path()}, 1, "usage"},
         {{server_path(), server_path()}, 1, "usage"},
+        {{"--system"}, 1, "usage"},
+        {{"-u", "--system", "-u", server_path()}, 1, "usage"},
         {{"--help"}, 0, "usage"},
         {{missing}, 2, missing},
         {{not_a_server}, 3, "DllRegisterServer"},

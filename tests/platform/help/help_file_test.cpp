@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "help_file.h"
 #include "vela/help.h"
 
@@ -29,6 +33,44 @@ TEST(HelpFileName, SplitsTheWindowOffAndFindsTheDocumentBesideTheFile) {
         EXPECT_EQ(name.window, QString::fromUtf8(c.window));
         EXPECT_EQ(document_path(c.argument), c.document);
     }
+}
+
+TEST(HelpFileName, LooksBesideTheFileThenInTheInstallationsDataFolder) {
+    const struct {
+        const char* help_file;
+        const char* program;
+        QStringList candidates;
+    } cases[] = {
+        {"/usr/bin/TMX3120.HLP", "tmx7410-eval", {"/usr/bin/TMX3120.html", "/usr/share/tmx7410-eval/TMX3120.html"}},
+        {"/opt/eval/bin/guide.v2.hlp", "eval", {"/opt/eval/bin/guide.v2.html", "/opt/eval/share/eval/guide.v2.html"}},
+        {"/usr/bin/TMX3120.HLP", "", {"/usr/bin/TMX3120.html"}},
+        {"TMX3120.HLP", "p", {"TMX3120.html"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.help_file);
+        EXPECT_EQ(document_candidates(QString::fromUtf8(c.help_file), QString::fromUtf8(c.program)), c.candidates);
+    }
+}
+
+TEST(HelpFileName, TakesTheFirstDocumentThatExists) {
+    QTemporaryDir prefix;
+    ASSERT_TRUE(prefix.isValid());
+    const QString root = prefix.path();
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("bin")) && QDir(root).mkpath(QStringLiteral("share/eval")));
+    const QString help_file = root + QStringLiteral("/bin/TMX3120.HLP");
+    const QString beside = root + QStringLiteral("/bin/TMX3120.html");
+    const QString installed = root + QStringLiteral("/share/eval/TMX3120.html");
+    const auto create = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("<html></html>") > 0;
+    };
+
+    EXPECT_EQ(document_for(help_file, QStringLiteral("eval")), beside);  // none: the one beside
+    ASSERT_TRUE(create(installed));
+    EXPECT_EQ(document_for(help_file, QStringLiteral("eval")), installed);
+    EXPECT_EQ(document_for(help_file, QStringLiteral("other")), beside);
+    ASSERT_TRUE(create(beside));
+    EXPECT_EQ(document_for(help_file, QStringLiteral("eval")), beside);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ TEST(SettingsDeathTest, MalformedValuesStopWithTheirName) {
         {"VELA_OS", "win7", "VELA_OS: unknown system 'win7'"},
         {"VELA_DEVICES", "usb", "VELA_DEVICES: unknown device set 'usb'"},
         {"VELA_TRACE", "", "VELA_TRACE: empty path"},
+        {"VELA_COM_SYSTEM_REGISTRY", "", "VELA_COM_SYSTEM_REGISTRY: empty path"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.variable);
@@ -46,6 +47,7 @@ TEST(SettingsDeathTest, MalformedValuesStopWithTheirName) {
                 vela::settings::os();
                 vela::settings::devices();
                 vela::settings::trace_path();
+                vela::settings::com_system_registry_path();
                 std::exit(0);
             },
             testing::ExitedWithCode(2), c.message);
@@ -167,6 +169,17 @@ TEST(Settings, RegistryPathFollowsXdgDataHome) {
     setenv("VELA_COM_REGISTRY", "/tmp/reg", 1);
     EXPECT_EQ(vela::settings::com_registry_path(), "/tmp/reg");
     unsetenv("VELA_COM_REGISTRY");
+}
+
+TEST(Settings, SystemRegistryPathIsTheInstallationsUnlessSet) {
+    const char* previous = std::getenv("VELA_COM_SYSTEM_REGISTRY");
+    const std::string kept = previous ? previous : "";
+    setenv("VELA_COM_SYSTEM_REGISTRY", "/srv/vela/registry", 1);
+    EXPECT_EQ(vela::settings::com_system_registry_path(), "/srv/vela/registry");
+    unsetenv("VELA_COM_SYSTEM_REGISTRY");
+    const std::string installed = vela::settings::com_system_registry_path();
+    EXPECT_TRUE(installed.starts_with("/") && installed.ends_with("/lib/tmx7410-eval/com-registry")) << installed;
+    if (previous) setenv("VELA_COM_SYSTEM_REGISTRY", kept.c_str(), 1);
 }
 
 }  // namespace

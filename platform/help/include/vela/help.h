@@ -1,7 +1,9 @@
 #pragma once
 // WinHelpA on this platform. It takes the WinHelp commands and shows, instead of the WinHelp
 // file, the HTML document with the help file's base name and ".html" in the same folder (for
-// "/opt/eval/TMX3120.HLP" that is "/opt/eval/TMX3120.html") in help windows of the calling
+// "/opt/eval/TMX3120.HLP" that is "/opt/eval/TMX3120.html") or, when there is none, in the
+// installation's data folder of the calling program (for "/usr/bin/TMX3120.HLP" called from
+// tmx7410-eval, "/usr/share/tmx7410-eval/TMX3120.html"), in help windows of the calling
 // process. A missing document is reported to the user in a message, as WinHelp reported a
 // missing help file. The help file name may name a secondary window: "file.hlp>window".
 
@@ -53,7 +55,8 @@ uint32_t window_handle(QWidget* window);
 // The window a handle stands for; nullptr when the window is gone or the handle unknown.
 QWidget* window_of(uint32_t handle);
 
-// The HTML document that stands in for a help file (a secondary-window suffix removed).
+// The HTML document that stands in for a help file (a secondary-window suffix removed): the
+// first of the places above that holds one, else the one beside the help file.
 std::string document_path(std::string_view help_file);
 
 }  // namespace vela::help

@@ -1,9 +1,12 @@
 #pragma once
-// The COM registry: the classes root (what Windows calls HKEY_CLASSES_ROOT) kept in one small
-// file, at the path the VELA_COM_REGISTRY setting gives. Keys are backslash paths below the root
-// ("CLSID\\{...}\\InprocServer32"), compared without regard to case; each holds a default value
-// (name "") and named values, all text. Every call reads the file again, since another process
-// (regsvr) may have changed it; every change rewrites it at once.
+// The COM registry: the classes root (what Windows calls HKEY_CLASSES_ROOT) kept in small
+// files. Reads see the user's file (the VELA_COM_REGISTRY setting) laid over the system's
+// (VELA_COM_SYSTEM_REGISTRY), which every user reads and the package's installation writes; a
+// value in the user's file hides the system's under the same key and name. Changes go to the
+// user's file only (regsvr --system points them at the system's). Keys are backslash paths
+// below the root ("CLSID\\{...}\\InprocServer32"), compared without regard to case; each holds a
+// default value (name "") and named values, all text. Every call reads the files again, since
+// another process (regsvr) may have changed them; every change rewrites the file at once.
 //
 // Failures set the error description (vela/com/error_info.h): a damaged or unreadable file is
 // REGDB_E_READREGDB and a file that cannot be written (or is damaged, and so is left alone) is

@@ -20,6 +20,9 @@ Devices devices();
 std::optional<std::string> virtual_board();  // VELA_VIRTUAL_BOARD, unset: the default topology
 std::optional<std::string> trace_path();     // VELA_TRACE, unset: no trace
 std::string com_registry_path();             // VELA_COM_REGISTRY, default under $XDG_DATA_HOME
+// VELA_COM_SYSTEM_REGISTRY: the registry every user reads after their own, written when the
+// package is installed; default the installation's state folder (/var/lib/tmx7410-eval).
+std::string com_system_registry_path();
 
 // Throws std::invalid_argument naming the bad value.
 Devices parse_devices(std::string_view text);
