@@ -19,7 +19,7 @@ constexpr OptionSpec kOptions[] = {
     {"--help", false},        {"--port", true},     {"--inverted", false}, {"--normal", false},
     {"--smbus", false},       {"--parallel", false}, {"--base", true},     {"--address", true},
     {"--celsius", false},     {"--json", false},     {"--dry-run", false}, {"--interval", true},
-    {"--count", true},        {"--csv", true},       {"--eeprom-address", true},
+    {"--count", true},        {"--csv", true},       {"--eeprom-address", true}, {"--version", false},
 };
 
 const OptionSpec* find_option(std::string_view name) {

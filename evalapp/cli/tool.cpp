@@ -28,7 +28,7 @@ constexpr std::string_view kExitCodes =
     "(nothing reaches the bus); 3 the library, a device or a file failed; 4 the device holds\n"
     "another value than the one written.\n"
     "\n"
-    "tmx7410 VERB --help says more about each verb.\n";
+    "tmx7410 VERB --help says more about each verb; tmx7410 --version gives the version.\n";
 
 const Verb* find_verb(std::string_view name) {
     const auto& all = verbs();
@@ -72,6 +72,11 @@ int run(const std::vector<std::string>& words, std::ostream& out, std::ostream& 
     try {
         const Arguments arguments = parse_arguments(words);
         verb_name = arguments.verb;
+        if (arguments.verb.empty() && arguments.has("--version")) {
+            out << "tmx7410 " << EVALAPP_VERSION_MAJOR << '.' << EVALAPP_VERSION_MINOR << '.' << EVALAPP_VERSION_PATCH
+                << '\n';
+            return int(Exit::ok);
+        }
         if (arguments.verb.empty()) {
             print_overview(arguments.has("--help") ? out : err);
             return int(arguments.has("--help") ? Exit::ok : Exit::usage);
