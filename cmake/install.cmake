@@ -11,11 +11,7 @@
 
 set(vela_runtime_libraries VelaComPort01 OsInfo parport2k smbus velacom velakernel velasim velahelp)
 
-set(vela_programs tmx7410-eval)
-# The command-line tool, when the tree has it.
-if(TARGET tmx7410)
-  list(APPEND vela_programs tmx7410)
-endif()
+set(vela_programs tmx7410-eval tmx7410)
 set_target_properties(${vela_programs} PROPERTIES INSTALL_RPATH "${VELA_PROGRAM_INSTALL_RPATH}")
 install(TARGETS ${vela_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS ${vela_runtime_libraries} LIBRARY DESTINATION ${VELA_INSTALL_PKGLIBDIR})
@@ -49,8 +45,10 @@ install(FILES packaging/modules-load.conf DESTINATION lib/modules-load.d RENAME 
 set(vela_docdir ${CMAKE_INSTALL_DATADIR}/doc/${VELA_PACKAGE})
 configure_file(packaging/changelog.in packaging/changelog @ONLY)
 configure_file(packaging/tmx7410-eval.1.in packaging/tmx7410-eval.1 @ONLY)
+configure_file(packaging/tmx7410.1.in packaging/tmx7410.1 @ONLY)
 set(vela_compressed)
-foreach(vela_file IN ITEMS ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog ${CMAKE_CURRENT_BINARY_DIR}/packaging/tmx7410-eval.1)
+foreach(vela_file IN ITEMS ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog ${CMAKE_CURRENT_BINARY_DIR}/packaging/tmx7410-eval.1
+                           ${CMAKE_CURRENT_BINARY_DIR}/packaging/tmx7410.1)
   get_filename_component(vela_name ${vela_file} NAME)
   add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/packaging/${vela_name}.gz
     COMMAND sh -c "gzip -9nc \"$1\" > \"$2\"" gzip ${vela_file} ${CMAKE_CURRENT_BINARY_DIR}/packaging/${vela_name}.gz
@@ -59,5 +57,6 @@ foreach(vela_file IN ITEMS ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog ${CMA
 endforeach()
 add_custom_target(vela_compressed_docs ALL DEPENDS ${vela_compressed})
 add_dependencies(vela_installed vela_compressed_docs)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/tmx7410-eval.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/tmx7410-eval.1.gz ${CMAKE_CURRENT_BINARY_DIR}/packaging/tmx7410.1.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz packaging/copyright DESTINATION ${vela_docdir})
