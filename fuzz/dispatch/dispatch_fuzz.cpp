@@ -18,6 +18,7 @@
 #include "../common/library.h"
 #include "../common/variants.h"
 #include "vela/com/activation.h"
+#include "vela/com/typeinfo.h"
 #include "vela/velacom.h"
 
 namespace {
@@ -246,8 +247,12 @@ void Session::names() {
     uint32_t count = 0;
     object->GetTypeInfoCount(in_.ConsumeBool() ? &count : nullptr);
     ITypeInfo* info = nullptr;
-    object->GetTypeInfo(in_.ConsumeIntegral<uint32_t>(), 0, in_.ConsumeBool() ? &info : nullptr);
-    expect(info == nullptr, "a type info was handed out");  // none is implemented, nothing to release
+    const uint32_t index = in_.ConsumeIntegral<uint32_t>();
+    const bool give_out = in_.ConsumeBool();
+    const HRESULT hr = object->GetTypeInfo(index, 0, give_out ? &info : nullptr);
+    expect((hr == S_OK) == (index == 0 && give_out), "GetTypeInfo answered other than for index 0");
+    expect((info != nullptr) == (hr == S_OK), "GetTypeInfo's result and its type info disagree");
+    if (info) info->Release();
 }
 
 void Session::query() {

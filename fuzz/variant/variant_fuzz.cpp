@@ -78,6 +78,8 @@ private:
     void block_write();
     void block_write_bytes();
     void block_read();
+    // The memory answers nothing for a while after a write, and a client waits that out.
+    void wait_out_write_cycle() { world_->clock().advance(sim::SerialEeprom::kWriteCycle); }
     uint16_t address() const { return uint16_t((high_ << 8 | low_) & kAddressMask); }
 
     FuzzedDataProvider& in_;
@@ -167,6 +169,7 @@ void Session::array_calls() {
 
 // Any Data: the driver takes it or refuses it before the bus.
 void Session::block_write() {
+    wait_out_write_cycle();
     Variants made = values();
     VARIANT data = made.make();
     if (in_.ConsumeIntegralInRange(0, 15) == 0) {
@@ -186,6 +189,7 @@ void Session::block_write() {
 
 // A byte vector, as it is or by reference: the first ByteCount bytes land within the page.
 void Session::block_write_bytes() {
+    wait_out_write_cycle();
     Variants made = values();
     std::vector<uint8_t> bytes;
     VARIANT vector = made.byte_vector(bytes);
@@ -220,6 +224,7 @@ void Session::block_write_bytes() {
 }
 
 void Session::block_read() {
+    wait_out_write_cycle();
     VARIANT result{};
     const bool give_result = in_.ConsumeIntegralInRange(0, 15) != 0;
     const HRESULT hr = eeprom_->BlockRead(high_, low_, give_result ? &result : nullptr);
