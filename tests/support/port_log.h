@@ -20,6 +20,12 @@
 
 namespace vela::test {
 
+// A row's port that stops answering: from the nth access of that kind on; 0: never.
+struct Failing {
+    sim::PortAccess::Kind kind = sim::PortAccess::read;
+    uint64_t from = 0;
+};
+
 class PortLog {
 public:
     // Records from now on every port of `world` and every message-loop pass (it takes the

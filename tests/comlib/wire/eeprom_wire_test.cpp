@@ -24,6 +24,7 @@ namespace {
 
 using namespace vela::comlib;
 using vela::test::expand_log;
+using vela::test::Failing;
 using vela::test::LibraryOnVirtualMachine;
 using vela::test::PortLog;
 
@@ -33,11 +34,6 @@ struct Outcome {
     int result = kNoResult;
 };
 using Op = std::function<Outcome(EEPROM&)>;
-
-struct Failing {
-    sim::PortAccess::Kind kind = sim::PortAccess::read;
-    uint64_t from = 0;  // from the nth access of that kind on the port does not answer; 0: never
-};
 
 struct Settings {
     const char* os = "nt4";

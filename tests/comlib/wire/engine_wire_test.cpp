@@ -18,17 +18,12 @@ namespace {
 
 using namespace vela::comlib;
 using vela::test::expand_log;
+using vela::test::Failing;
 using vela::test::LibraryOnVirtualMachine;
 using vela::test::PortLog;
 
 constexpr int kNoResult = -1;
 using Op = std::function<int(SMBusProtocall&)>;
-
-// From the nth access of that kind on, the port does not answer.
-struct Failing {
-    sim::PortAccess::Kind kind = sim::PortAccess::read;
-    uint64_t from = 0;  // 0: every access is answered
-};
 
 struct Settings {
     const char* os = "nt4";

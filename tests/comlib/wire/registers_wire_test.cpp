@@ -20,6 +20,7 @@ namespace {
 using namespace vela::comlib;
 using vela::com::ComPtr;
 using vela::test::expand_log;
+using vela::test::Failing;
 using vela::test::LibraryOnVirtualMachine;
 using vela::test::PortLog;
 
@@ -64,11 +65,6 @@ Op value_get(Register r) {
         return Outcome{hr, value};
     };
 }
-
-struct Failing {
-    sim::PortAccess::Kind kind = sim::PortAccess::read;
-    uint64_t from = 0;  // from the nth access of that kind on the port does not answer; 0: never
-};
 
 struct RegisterRow {
     const char* what;
