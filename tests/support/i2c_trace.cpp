@@ -72,4 +72,13 @@ std::vector<std::string> decode_i2c(const std::vector<LineSample>& samples) {
     return events;
 }
 
+std::vector<std::vector<std::string>> split_transfers(const std::vector<std::string>& events) {
+    std::vector<std::vector<std::string>> all;
+    for (const std::string& event : events) {
+        if (event == "start") all.emplace_back();
+        if (!all.empty()) all.back().push_back(event);
+    }
+    return all;
+}
+
 }  // namespace vela::test

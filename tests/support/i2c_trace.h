@@ -27,4 +27,8 @@ std::vector<LineSample> read_vcd_lines(const std::string& path);
 
 std::vector<std::string> decode_i2c(const std::vector<LineSample>& samples);
 
+// The decoded events grouped by transfer: each from a start up to the next start (a repeated
+// start stays within its transfer); events before the first start are dropped.
+std::vector<std::vector<std::string>> split_transfers(const std::vector<std::string>& events);
+
 }  // namespace vela::test

@@ -19,16 +19,6 @@ std::string binary_folder() { return std::filesystem::read_symlink("/proc/self/e
 
 int byte_of(const std::string& event) { return event.starts_with("0x") ? std::stoi(event.substr(2), nullptr, 16) : -1; }
 
-// The transfers between a start and its stop, each a list of bytes with its acknowledges.
-std::vector<std::vector<std::string>> transfers(const std::vector<std::string>& events) {
-    std::vector<std::vector<std::string>> all;
-    for (const std::string& event : events) {
-        if (event == "start") all.emplace_back();
-        if (!all.empty()) all.back().push_back(event);
-    }
-    return all;
-}
-
 }  // namespace
 
 void CliTest::SetUpTestSuite() {
@@ -75,7 +65,7 @@ std::vector<std::string> CliTest::wire() {
 
 std::vector<WireRead> reads_on(const std::vector<std::string>& events) {
     std::vector<WireRead> reads;
-    for (const auto& t : transfers(events)) {
+    for (const auto& t : vela::test::split_transfers(events)) {
         // start, A, ack, R, ack, repeated start, A+1, ack, D, nack, stop
         if (t.size() == 11 && t[2] == "ack" && t[4] == "ack" && t[5] == "repeated start" &&
             byte_of(t[6]) == byte_of(t[1]) + 1 && t[7] == "ack" && t[9] == "nack" && t[10] == "stop")
@@ -86,7 +76,7 @@ std::vector<WireRead> reads_on(const std::vector<std::string>& events) {
 
 std::vector<WireWrite> writes_on(const std::vector<std::string>& events) {
     std::vector<WireWrite> writes;
-    for (const auto& t : transfers(events)) {
+    for (const auto& t : vela::test::split_transfers(events)) {
         // start, A, ack, R, ack, D, ack, stop
         if (t.size() == 8 && t[2] == "ack" && t[4] == "ack" && t[6] == "ack" && t[7] == "stop" && byte_of(t[1]) % 2 == 0)
             writes.push_back({byte_of(t[1]), byte_of(t[3]), byte_of(t[5])});

@@ -15,16 +15,6 @@
 namespace evalapp::test {
 namespace {
 
-// The events of each transfer, from its start to its stop.
-std::vector<std::vector<std::string>> transfers(const std::vector<std::string>& events) {
-    std::vector<std::vector<std::string>> all;
-    for (const std::string& event : events) {
-        if (event == "start") all.emplace_back();
-        if (!all.empty()) all.back().push_back(event);
-    }
-    return all;
-}
-
 TEST(KeyboardRun, WritesOnTheBoardThenSwitchesToTheHostChip) {
     const std::string trace = scratch_file("keyboard-run.vcd");
     RunningProgram program("keyboard", {{"VELA_TRACE", trace.c_str()}});
@@ -42,7 +32,7 @@ TEST(KeyboardRun, WritesOnTheBoardThenSwitchesToTheHostChip) {
          })
         EXPECT_NE(notes.find(line), std::string::npos) << line << "in:\n" << notes;
 
-    const auto on_wire = transfers(vela::test::decode_i2c(vela::test::read_vcd_lines(trace)));
+    const auto on_wire = vela::test::split_transfers(vela::test::decode_i2c(vela::test::read_vcd_lines(trace)));
     const std::vector<std::string> write = {"start", "0x5C", "ack", "0x43", "ack", "0x5A", "ack", "stop"};
     const auto written = std::find(on_wire.begin(), on_wire.end(), write);
     ASSERT_NE(written, on_wire.end()) << "no write of 5A to 43h on the board's lines";
