@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "link/device_link.h"
+#include "chip/chip.h"
 #include "mainwin/main_form.h"
 #include "sim/world.h"
 #include "ui/application.h"

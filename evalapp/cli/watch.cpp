@@ -13,15 +13,15 @@
 #include "cli/numbers.h"
 #include "cli/stop_signals.h"
 #include "cli/verbs.h"
-#include "registers/register_map.h"
+#include "chip/chip_registers.h"
 #include "vela/kernel/settings.h"
 
 namespace evalapp::cli {
 
 namespace {
 
-using namespace registers::reg;
-using registers::decode_temperature;
+using namespace chip::reg;
+using chip::decode_temperature;
 
 constexpr std::string_view kHeader = "time,internal_c,external_c,fan_drive,interrupt_status";
 constexpr uint32_t kDefaultIntervalMs = 1000;
@@ -33,8 +33,10 @@ struct Reading {
     bool operator==(const Reading&) const = default;
 };
 
-Reading read_monitor() {
-    return {read_chip(kInternalTemp), read_chip(kExternalTemp), read_chip(kAnalogOutput), read_chip(kInterruptStatus)};
+Reading read_monitor(chip::Chip& chip) {
+    const chip::TemperatureBytes temperatures = chip::read_temperatures(chip);
+    const uint8_t fan_drive = chip.read(kAnalogOutput);
+    return {temperatures.internal, temperatures.external, fan_drive, chip::read_interrupt_status(chip)};
 }
 
 std::string csv_row(const Reading& r) {
@@ -95,7 +97,7 @@ Exit run_watch(const Arguments& arguments, Output& output) {
     if (const auto path = arguments.value("--csv")) csv.emplace(*path);
 
     const StopSignals signals;
-    connect(choice);
+    const std::unique_ptr<chip::Chip> chip = connect(choice);
     const auto row = [&](std::string_view line) { csv ? csv->write(line) : void(output.out << line << '\n' << std::flush); };
     row(kHeader);
     std::optional<Reading> last;
@@ -103,7 +105,7 @@ Exit run_watch(const Arguments& arguments, Output& output) {
     for (uint32_t rows = 0; !count || rows < *count; ++rows) {
         if (rows > 0) wait_until(next_tick, signals);
         if (signals.stop_requested()) break;
-        const Reading reading = read_monitor();
+        const Reading reading = read_monitor(*chip);
         row(csv_row(reading));
         if (csv && reading != last) output.out << change_line(reading) << '\n' << std::flush;
         last = reading;

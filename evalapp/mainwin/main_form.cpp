@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <array>
 
+#include "chip/chip.h"
 #include "mainwin/connection_text.h"
 #include "mainwin/context_ids.h"
 #include "mainwin/frm_about.h"
@@ -39,7 +40,8 @@ constexpr Qt::WindowFlags kFixedWindow = Qt::Window | Qt::CustomizeWindowHint | 
 
 }  // namespace
 
-MainForm::MainForm(QWidget* parent) : QWidget(parent, kFixedWindow), tabs_(new QTabWidget(this)) {
+MainForm::MainForm(chip::Library library, QWidget* parent)
+    : QWidget(parent, kFixedWindow), library_(std::move(library)), tabs_(new QTabWidget(this)) {
     setWindowTitle(program_title());
     setFont(windows_font(8));
     setFixedSize(ui::px(9720), ui::px(5760));
@@ -77,6 +79,13 @@ MainForm::~MainForm() {
         disconnect(search_again_, nullptr, this, nullptr);
         delete search_again_.data();
     }
+    use_chip(nullptr);  // the tabs let go of it before it goes
+}
+
+void MainForm::use_chip(std::unique_ptr<chip::Chip> chip) {
+    read_write_->set_chip(chip.get());
+    visual_->set_chip(chip.get());
+    chip_ = std::move(chip);
 }
 
 // A pointer move reaches the tab control only through widgets that track the pointer and pass
@@ -128,7 +137,9 @@ void MainForm::search_again() {
 
 search::InitForm* MainForm::search_again_wizard() const { return search_again_.data(); }
 
-void MainForm::show_connection() { title_->ConnectionLBL().setText(connection_text(current_connection())); }
+void MainForm::show_connection() {
+    title_->ConnectionLBL().setText(connection_text(chip_ ? connection_of(*chip_) : Connection{}));
+}
 
 void MainForm::on_help_key_pressed() { ContextIDs::help_context(kTabTopics.at(size_t(tabs_->currentIndex()))); }
 

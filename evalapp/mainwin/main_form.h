@@ -5,9 +5,15 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
+
+#include "chip/library.h"
 
 class QTabWidget;
 
+namespace evalapp::chip {
+class Chip;
+}
 namespace evalapp::registers {
 class ReadWriteTab;
 }
@@ -26,8 +32,15 @@ class frmAbout;
 class MainForm : public QWidget {
     Q_OBJECT
 public:
-    explicit MainForm(QWidget* parent = nullptr);
+    // `library`: the one the wizard searched with, which the chip objects it hands over share.
+    explicit MainForm(chip::Library library = {}, QWidget* parent = nullptr);
     ~MainForm() override;
+
+    // The chip the tabs talk to from now on, in place of the one before.
+    void use_chip(std::unique_ptr<chip::Chip> chip);
+    // None until a wizard has handed one over.
+    chip::Chip* chip() const { return chip_.get(); }
+    chip::Library& library() { return library_; }
 
     QTabWidget& Main_Form_Tab() { return *tabs_; }
     TitlePage& title_page() { return *title_; }
@@ -63,6 +76,8 @@ private:
     void on_Command3_clicked();
     void on_help_key_pressed();
 
+    chip::Library library_;
+    std::unique_ptr<chip::Chip> chip_;
     QTabWidget* tabs_ = nullptr;
     TitlePage* title_ = nullptr;
     registers::ReadWriteTab* read_write_ = nullptr;

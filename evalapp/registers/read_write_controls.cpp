@@ -16,6 +16,8 @@ namespace evalapp::registers {
 
 namespace {
 
+using chip::register_map;
+using chip::RegisterEntry;
 using ui::twips_rect;
 
 // Liberation Sans is metric-compatible with Arial and stands in for MS Sans Serif as well.

@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "registers/register_map.h"
+#include "chip/register_map.h"
 
 class QLabel;
 class QLineEdit;
@@ -23,7 +23,7 @@ class PanelFrame;
 class PointerLabel;
 
 struct ReadWriteControls {
-    std::array<ui::HighlightLabel*, kRegisterCount + 1> read_writedisplaytext{};  // [0] unused
+    std::array<ui::HighlightLabel*, chip::kRegisterCount + 1> read_writedisplaytext{};  // [0] unused
     std::vector<PanelFrame*> frames;           // the eight framed panels of the tab
     PanelFrame* continuous_frame = nullptr;    // holds continuous_reading_label
     QLabel* current_reg_type_label = nullptr;

@@ -10,7 +10,9 @@
 #include <array>
 #include <exception>
 
-#include "link/device_link.h"
+#include "chip/chip.h"
+#include "chip/link_error.h"
+#include "chip/register_map.h"
 #include "registers/bit_rules.h"
 #include "registers/entry_parsing.h"
 #include "registers/map_text.h"
@@ -24,6 +26,11 @@ namespace evalapp::registers {
 
 namespace {
 
+using chip::Access;
+using chip::entry_for_label;
+using chip::kInterruptStatusLabel;
+using chip::kRegisterCount;
+using chip::RegisterEntry;
 using ui::Highlight;
 
 const QColor kWritten(0, 255, 0);
@@ -200,31 +207,39 @@ void ReadWriteTab::select_register() {
         c_->Text6->setEnabled(writable);
         c_->Text7->setEnabled(writable);
         c_->current_reg_type_label->setText(text_of(entry->current_name));
-        link::shared().register_pointer = entry->address;
+        register_ = entry->address;
         interrupt_status_mode_ = entry->label_index == kInterruptStatusLabel;
     }
     read_own_register();
     refresh_register_display();
 }
 
-// The visual timer may have moved register_pointer since the panel's last access.
-void ReadWriteTab::register_from_highlight() {
-    if (const std::optional<int> index = highlights_.highlighted())
-        link::shared().register_pointer = entry_for_label(*index)->address;
+chip::Chip& ReadWriteTab::chip() {
+    if (!chip_) throw chip::LinkError(E_UNEXPECTED, "No TMX7410 chosen yet");
+    return *chip_;
 }
 
-void ReadWriteTab::read_own_register() {
-    link::read_register();
-    panel_read_value_ = uint8_t(link::shared().read_value);
+// The highlighted label names the register, whatever the panel showed before.
+void ReadWriteTab::register_from_highlight() {
+    if (const std::optional<int> index = highlights_.highlighted()) register_ = entry_for_label(*index)->address;
+}
+
+void ReadWriteTab::read_own_register() { panel_read_value_ = chip().read(register_); }
+
+// A register of the read/write pairing is written at its write address; the panel keeps
+// showing its read address.
+void ReadWriteTab::write_own_register(uint8_t value) {
+    uint8_t address = register_;
+    chip::to_write_address(address);
+    chip().write(address, value);
 }
 
 void ReadWriteTab::refresh_register_display() {
-    const link::SharedState& s = link::shared();
     c_->Label7->setText(hex(panel_read_value_));
     c_->Label8->setText(QString::number(panel_read_value_));
     for (std::size_t bit = 0; bit < 8; ++bit)
         c_->bit[bit]->setText(panel_read_value_ >> bit & 1 ? QStringLiteral("1") : QStringLiteral("0"));
-    c_->current_reg_address_label->setText(hex(s.register_pointer));
+    c_->current_reg_address_label->setText(hex(register_));
 }
 
 // --- bit digits and value captions ------------------------------------------------------
@@ -237,8 +252,7 @@ void ReadWriteTab::on_bit_click(int bit) {
     read_own_register();
     const bool shows_one = c_->bit[std::size_t(bit)]->text() == QStringLiteral("1");
     if (const std::optional<uint8_t> value = bit_click_value(panel_read_value_, bit, shows_one, interrupt_status_mode_)) {
-        link::shared().write_value = *value;
-        link::write_register();
+        chip().write(register_, *value);
     }
     read_own_register();
     refresh_register_display();
@@ -278,22 +292,17 @@ void ReadWriteTab::on_Command5_click() {
     }
 }
 
+// Written to the register shown; the highlight may have moved on since.
 void ReadWriteTab::write_hex_entry(uint8_t value) {
-    link::SharedState& s = link::shared();
-    s.write_value = value;
-    s.register_pointer = uint8_t(c_->current_reg_address_label->text().toUInt(nullptr, 16));
-    link::write_register();
+    write_own_register(value);
     read_back_written();
     c_->Text7->setText(QString::number(value));
     mark_entry_written();
 }
 
 void ReadWriteTab::write_decimal_entry(uint8_t value) {
-    link::SharedState& s = link::shared();
-    s.write_value = value;
     register_from_highlight();
-    to_write_address(s.register_pointer);
-    link::write_register();
+    write_own_register(value);
     read_back_written();
     c_->Text6->setText(hex(value));
     mark_entry_written();
@@ -302,7 +311,6 @@ void ReadWriteTab::write_decimal_entry(uint8_t value) {
 // What the chip holds after a write, in every readout at once: a register may keep bits of
 // its own, so the value written is not necessarily the value it has.
 void ReadWriteTab::read_back_written() {
-    to_read_address(link::shared().register_pointer);
     read_own_register();
     refresh_register_display();
 }
@@ -331,7 +339,9 @@ void ReadWriteTab::on_SSRibbon5_click(bool pressed) {
     }
 }
 
+// A tick that fires from a library wait inside another access is skipped: the bus is taken.
 void ReadWriteTab::on_Timer3_timer() {
+    if (chip_ && chip_->busy()) return;
     register_from_highlight();
     read_own_register();
     refresh_register_display();

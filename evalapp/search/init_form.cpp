@@ -12,18 +12,22 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "link/device_link.h"
+#include "chip/chip.h"
+#include "chip/link_error.h"
+#include "chip/search_texts.h"
 #include "mainwin/main_form.h"
 #include "search/base_address.h"
 #include "search/message_box.h"
 #include "search/os_build.h"
-#include "search/search_texts.h"
+#include "search/search_progress_bar.h"
 #include "ui/twips.h"
 
 namespace evalapp::search {
 
 namespace {
 
+using chip::hex_text;
+using chip::kChipName;
 using Controls = InitFormControls;
 
 const QColor kDarkRed(0xC0, 0x00, 0x00);
@@ -79,7 +83,11 @@ InitForm::InitForm(QWidget* parent) : QWidget(parent), controls_(build_init_form
 
 // Taken before the load, which may already touch the library.
 InitForm::InitForm(mainwin::MainForm& running, QWidget* parent)
-    : QWidget(parent), controls_(build_init_form_controls(*this)), main_form_(&running), kept_link_(capture_link_setup()) {
+    : QWidget(parent),
+      controls_(build_init_form_controls(*this)),
+      library_(running.library()),
+      main_form_(&running),
+      kept_link_(capture_link_setup(library_, running.chip())) {
     set_up_window();
     connect_controls();
     load();
@@ -149,7 +157,7 @@ void InitForm::offer_media(long build) {
     if (smbus_offered(build)) {
         controls_.SMBusSearchDescLBL->setText(QStringLiteral(
             "The Southbridge or ICH of Intel chipsets. For unsupported Intel chipsets, enter SMBBA here (Hex)."));
-        controls_.SMBusBaseAddressTXT->setText(hex_text(uint32_t(link::host_smbus_base_address())));
+        controls_.SMBusBaseAddressTXT->setText(hex_text(uint32_t(library_.host_smbus_base_address())));
     } else {
         refuse_medium(*controls_.SMBusCheck, *controls_.SMBusSearchDescLBL,
                       QStringLiteral("Sorry, SMBus communication is only supported on Windows 95,98 and ME."));
@@ -240,7 +248,7 @@ bool InitForm::take_edited_base_address() {
                                         "for example B00"));
         return false;
     }
-    link::check(link::host_adapter()->put_SMBusBaseAddress(*base), "SMBusBaseAddress");
+    chip::check(library_.host_adapter()->put_SMBusBaseAddress(*base), "SMBusBaseAddress");
     box.setText(hex_text(uint32_t(*base)));
     return true;
 }
@@ -251,7 +259,7 @@ void InitForm::start_search() {
     setCursor(Qt::WaitCursor);
     searching_ = true;
     load_main_form();
-    search_.run_search(chosen_media(), *controls_.SearchProgress);
+    run_search(search_, chosen_media(), *controls_.SearchProgress);
     searching_ = false;
     unsetCursor();
     show_results(search_.fill_result_list());
@@ -259,7 +267,7 @@ void InitForm::start_search() {
     controls_.SearchProgress->setValue(0);
 }
 
-void InitForm::show_results(const ResultList& results) {
+void InitForm::show_results(const chip::ResultList& results) {
     controls_.SearchResultsLIST->clear();
     controls_.SearchResultsLIST->addItems(results.entries);
     show_causes(results.causes);
@@ -284,14 +292,15 @@ void InitForm::show_causes(const QStringList& causes) {
     label.setGeometry(list_needed ? ui::twips_rect(240, 1290, 4095, 720) : ui::twips_rect(240, 600, 4095, 1410));
 }
 
-SearchMedia InitForm::chosen_media() const {
+chip::SearchMedia InitForm::chosen_media() const {
     return {controls_.PPCheck->isChecked(), controls_.SMBusCheck->isChecked(), controls_.USBCheck->isChecked()};
 }
 
 void InitForm::on_FinishCMD_clicked() {
     const QList<QListWidgetItem*> chosen = controls_.SearchResultsLIST->selectedItems();
     if (chosen.isEmpty()) return;  // nothing to hand over until an entry is selected again
-    search_.finish_search(chosen.front()->text(), controls_.SearchResultsLIST->row(chosen.front()));
+    const chip::Link link = search_.finish_search(chosen.front()->text(), controls_.SearchResultsLIST->row(chosen.front()));
+    load_main_form().use_chip(std::make_unique<chip::Chip>(library_, link));
     if (searching_again()) {
         Q_EMIT link_switched();
     } else {
@@ -303,7 +312,7 @@ void InitForm::on_FinishCMD_clicked() {
 void InitForm::on_CancelCMD_clicked() { close(); }
 
 mainwin::MainForm& InitForm::load_main_form() {
-    if (!main_form_) main_form_ = new mainwin::MainForm;
+    if (!main_form_) main_form_ = new mainwin::MainForm(library_);
     return *main_form_;
 }
 
@@ -314,7 +323,7 @@ void InitForm::closeEvent(QCloseEvent* event) {
     }
     if (!search_.search_finished()) {
         if (searching_again())
-            restore_link_setup(*kept_link_);
+            restore_link_setup(library_, *kept_link_);
         else
             unload_program();
     }

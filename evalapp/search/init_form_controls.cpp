@@ -11,7 +11,7 @@
 #include <QPushButton>
 
 #include "search/base_address.h"
-#include "search/search_texts.h"
+#include "chip/search_texts.h"
 #include "search/wrapping_check_box.h"
 #include "ui/twips.h"
 
@@ -19,6 +19,7 @@ namespace evalapp::search {
 
 namespace {
 
+using chip::kChipName;
 using ui::twips_rect;
 using Controls = InitFormControls;
 

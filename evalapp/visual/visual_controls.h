@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "visual/channel_registers.h"
+#include "visual/channels.h"
 
 class QGroupBox;
 class QLabel;

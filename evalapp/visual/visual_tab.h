@@ -12,12 +12,19 @@
 #include "visual/visual_controls.h"
 #include "visual/visual_state.h"
 
+namespace evalapp::chip {
+class Chip;
+}
+
 namespace evalapp::visual {
 
 class VisualTab : public QWidget {
     Q_OBJECT
 public:
     explicit VisualTab(QWidget* parent = nullptr);
+
+    // The chip this tab reads and writes; none until a wizard has chosen one.
+    void set_chip(chip::Chip* chip) { chip_ = chip; }
 
     // Called by the main window when this tab becomes the shown tab.
     void enter_visual_tab();
@@ -59,7 +66,8 @@ private:
     void clear_interrupt_status_mode();
     void use_default_pointer();
     void use_custom_pointer();
-    static bool on_parallel_port();  // else the host SMBus
+    chip::Chip& chip();
+    bool on_parallel_port() const;  // else the host SMBus
 
     void on_visualdisplaytext_clicked(int channel);
     void on_visualdisplaytext_pointer_entered(int channel);
@@ -70,6 +78,7 @@ private:
     void on_analog_output_slider_valueChanged(int value);
     void on_Command1_clicked();
 
+    chip::Chip* chip_ = nullptr;
     VisualControls c_;
     ChannelLabels labels_;
     Bargraph bargraph_;

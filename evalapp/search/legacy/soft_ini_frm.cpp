@@ -8,7 +8,9 @@
 #include <QRadioButton>
 #include <QScreen>
 
-#include "link/device_link.h"
+#include "chip/chip.h"
+#include "chip/search_texts.h"
+#include "mainwin/main_form.h"
 #include "mainwin/windows_font.h"
 #include "search/base_address.h"
 #include "search/legacy/check_for_old_part.h"
@@ -17,13 +19,13 @@
 #include "search/legacy/os_platform.h"
 #include "search/legacy/program_end.h"
 #include "search/os_build.h"
-#include "search/search_texts.h"
 #include "ui/twips.h"
 
 namespace evalapp::search::legacy {
 
 namespace {
 
+using chip::hex_text;
 using Controls = SoftIniFrmControls;
 
 constexpr uint8_t kStartStep = 0;
@@ -59,11 +61,11 @@ public:
 
 }  // namespace
 
-soft_ini_frm::soft_ini_frm(QWidget* main_window)
+soft_ini_frm::soft_ini_frm(mainwin::MainForm* main_window)
     : QWidget(main_window, kFixedDialog),
       main_window_(main_window),
       controls_(build_soft_ini_frm_controls(*this)),
-      search_([this](uint8_t address) { return ask_use_device(this, address) == QMessageBox::Yes; }) {
+      search_(main_window ? main_window->library() : chip::Library(), [this](uint8_t address) { return ask_use_device(this, address) == QMessageBox::Yes; }) {
     set_up_window();
     connect_controls();
 }
@@ -91,8 +93,7 @@ void soft_ini_frm::load() {
     legacy_step_ = kStartStep;
     show_step(kStartStep);
     controls_.wiz_panel0->show();
-    link::shared().legacy_smbus_base_address = link::host_smbus_base_address();
-    controls_.SMBus_Base_Addr_txt->setText(hex_text(uint32_t(link::shared().legacy_smbus_base_address)));
+    controls_.SMBus_Base_Addr_txt->setText(hex_text(uint32_t(search_.read_smbus_base_address())));
     search_.prepare_engine();
     offer_onboard_smbus();
 }
@@ -176,7 +177,7 @@ void soft_ini_frm::refuse_base_address() {
 void soft_ini_frm::show_legacy_result() {
     show_page(controls_.wiz_panel3);
     if (search_.legacy_found() == 1) {
-        const uint8_t address = link::shared().device_address;
+        const uint8_t address = search_.link().device_address;
         controls_.Label4->setText(found_text(address));
         controls_.Label1->setText(device_address_text(address));
     } else {
@@ -191,8 +192,12 @@ void soft_ini_frm::finish_step() {
         end_program();
         return;
     }
-    check_for_old_part();
-    if (main_window_) main_window_->show();
+    auto chip = std::make_unique<chip::Chip>(search_.library(), search_.link());
+    check_for_old_part(*chip);
+    if (main_window_) {
+        main_window_->use_chip(std::move(chip));
+        main_window_->show();
+    }
     close();
 }
 

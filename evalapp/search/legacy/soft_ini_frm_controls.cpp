@@ -16,6 +16,7 @@ namespace evalapp::search::legacy {
 
 namespace {
 
+using chip::kChipName;
 using ui::twips_rect;
 using Controls = SoftIniFrmControls;
 

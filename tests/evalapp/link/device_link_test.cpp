@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "link/device_link.h"
+#include "chip/chip.h"
 #include "program_fixture.h"
 #include "virtual_machine.h"
 

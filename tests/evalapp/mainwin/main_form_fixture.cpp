@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "help_windows.h"
-#include "link/device_link.h"
+#include "chip/chip.h"
 #include "vela/help.h"
 
 namespace evalapp::test {

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "link/device_link.h"
+#include "chip/chip.h"
 #include "main_form_fixture.h"
 #include "mainwin/chip_picture.h"
 #include "mainwin/title_page.h"

@@ -4,7 +4,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "link/device_link.h"
+#include "chip/chip.h"
 #include "panel_fixture.h"
 
 namespace evalapp::test {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "link/device_link.h"
+#include "chip/chip.h"
 #include "panel_fixture.h"
 #include "virtual_machine.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "i2c_trace.h"
-#include "link/device_link.h"
+#include "chip/chip.h"
 #include "ui/form_pointer.h"
 #include "ui/twips.h"
 #include "virtual_machine.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "registers/register_map.h"
+#include "chip/register_map.h"
 
 namespace evalapp::registers {
 namespace {

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "link/device_link.h"
+#include "chip/chip.h"
 #include "wizard_test.h"
 
 namespace evalapp::test {

@@ -1,10 +1,10 @@
 // The search procedure on its own, without the wizard.
 
-#include "search/device_search.h"
+#include "chip/device_search.h"
 
 #include <QProgressBar>
 
-#include "link/device_link.h"
+#include "chip/chip.h"
 #include "program_fixture.h"
 
 namespace evalapp::test {
@@ -13,10 +13,10 @@ namespace {
 class DeviceSearchTest : public ProgramTest {};
 
 TEST_F(DeviceSearchTest, EntryOfNeitherKindIsRefusedWithoutChangingAnything) {
-    search::DeviceSearch search;
+    chip::DeviceSearch search;
     QProgressBar progress;
     search.run_search({.parallel_port = true, .smbus = true}, progress);
-    const search::ResultList list = search.fill_result_list();
+    const chip::ResultList list = search.fill_result_list();
     ASSERT_EQ(list.entries.size(), 2);
     for (const QString& foreign : {QString("Printer"), QString("SMBus"), QString("Found an TMX7410"), QString()})
         EXPECT_THROW(search.finish_search(foreign, 0), std::invalid_argument) << foreign.toStdString();
@@ -26,7 +26,7 @@ TEST_F(DeviceSearchTest, EntryOfNeitherKindIsRefusedWithoutChangingAnything) {
 }
 
 TEST_F(DeviceSearchTest, SearchLeavesTheEngineForRepeatedStartsWithNoBitsHeld) {
-    search::DeviceSearch search;
+    chip::DeviceSearch search;
     QProgressBar progress;
     search.run_search({.parallel_port = true}, progress);
     ASSERT_EQ(search.pp_results().size(), 1u);

@@ -1,7 +1,7 @@
 // Parallel ports at 0x8000 and above, where PCI and PCIe cards sit: found, listed with the
 // address the user knows, and used by the main window, beside the host SMBus.
 
-#include "link/device_link.h"
+#include "chip/chip.h"
 #include "mainwin/main_form.h"
 #include "sim/board.h"
 #include "sim/host_bus.h"

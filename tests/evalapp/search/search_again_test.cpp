@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "link/device_link.h"
+#include "chip/chip.h"
 #include "mainwin/main_form.h"
 #include "mainwin/title_page.h"
 #include "visual/visual_tab.h"

@@ -3,9 +3,9 @@
 
 #include <QSignalSpy>
 
-#include "link/device_link.h"
+#include "chip/chip.h"
 #include "mainwin/main_form.h"
-#include "registers/register_map.h"
+#include "chip/register_map.h"
 #include "wizard_test.h"
 
 namespace evalapp::test {
@@ -30,7 +30,7 @@ bool engine_data_inverted() {
 
 // The chip answers through the link as Finish left it.
 uint8_t company_id_through_link() {
-    shared().register_pointer = registers::reg::kCompanyId;
+    shared().register_pointer = chip::reg::kCompanyId;
     link::read_register();
     return uint8_t(shared().read_value);
 }

@@ -8,7 +8,7 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 
-#include "link/device_link.h"
+#include "chip/chip.h"
 #include "wizard_test.h"
 
 namespace evalapp::test {

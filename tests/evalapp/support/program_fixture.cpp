@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "link/device_link.h"
+#include "chip/chip.h"
 #include "ui/application.h"
 #include "ui/highlight_label.h"
 #include "vela/kernel/version.h"

@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QTest>
 
-#include "link/device_link.h"
+#include "chip/chip.h"
 #include "ui/highlight_label.h"
 #include "visual/limits_gauge.h"
 

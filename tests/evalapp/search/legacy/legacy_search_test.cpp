@@ -7,8 +7,8 @@
 #include <ostream>
 
 #include "legacy_wizard_fixture.h"
-#include "link/device_link.h"
-#include "registers/register_map.h"
+#include "chip/chip.h"
+#include "chip/register_map.h"
 #include "search/legacy/legacy_texts.h"
 
 namespace evalapp::test {
@@ -19,7 +19,7 @@ using search::legacy::kNoticeTitle;
 
 // Reads the chip's Company ID through the link as the wizard left it.
 float company_id_through_link() {
-    link::shared().register_pointer = registers::reg::kCompanyId;
+    link::shared().register_pointer = chip::reg::kCompanyId;
     link::read_register();
     return link::shared().read_value;
 }
@@ -68,7 +68,7 @@ TEST_P(LegacyPrinterPortSearch, TriesTheAddressesInOrderUntilTheChipAnswers) {
         EXPECT_EQ(link::shared().device_address, 0x5C);
         EXPECT_EQ(text_of("Label4"), "The TMX7410 was found at: Hex 5C");
         EXPECT_EQ(text_of("Label1"), "Device Address: 5C");
-        EXPECT_EQ(company_id_through_link(), registers::reg::kCompanyIdValue);
+        EXPECT_EQ(company_id_through_link(), chip::reg::kCompanyIdValue);
     } else {
         EXPECT_EQ(text_of("Label4"), "The TMX7410 was not found on the Printer Port");
         EXPECT_EQ(text_of("Label1"), "");
@@ -107,7 +107,7 @@ TEST_P(LegacySmbusSearch, AsksUntilYesOrTheChipStopsAnswering) {
     when_asked = [&] {
         const QCursor* pointer = QGuiApplication::overrideCursor();
         pointer_while_asked.push_back(pointer ? pointer->shape() : Qt::ArrowCursor);
-        if (int(prompts.size()) == c.chip_leaves_at_question) host_chip().poke(registers::reg::kCompanyId, 0x00);
+        if (int(prompts.size()) == c.chip_leaves_at_question) host_chip().poke(chip::reg::kCompanyId, 0x00);
     };
     open_wizard();
     search_on("Option2");
@@ -127,7 +127,7 @@ TEST_P(LegacySmbusSearch, AsksUntilYesOrTheChipStopsAnswering) {
     EXPECT_EQ(link::shared().device_address, 0x2E);
     EXPECT_EQ(text_of("Label4"), c.found ? "The TMX7410 was found at: Hex 2E" : "The TMX7410 was not found on the SMBus");
     if (c.found) {
-        EXPECT_EQ(company_id_through_link(), registers::reg::kCompanyIdValue);
+        EXPECT_EQ(company_id_through_link(), chip::reg::kCompanyIdValue);
     }
 }
 

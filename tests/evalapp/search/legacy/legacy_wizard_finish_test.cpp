@@ -5,13 +5,13 @@
 #include <ostream>
 
 #include "legacy_wizard_fixture.h"
-#include "link/device_link.h"
-#include "registers/register_map.h"
+#include "chip/chip.h"
+#include "chip/register_map.h"
 
 namespace evalapp::test {
 namespace {
 
-using registers::reg::kLegacyControl;
+using chip::reg::kLegacyControl;
 
 struct OldPartCase {
     const char* option;

@@ -8,8 +8,8 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "link/device_link.h"
-#include "registers/register_map.h"
+#include "chip/chip.h"
+#include "chip/register_map.h"
 #include "search/legacy/legacy_wizard.h"
 #include "search/legacy/program_end.h"
 #include "virtual_machine.h"
@@ -47,7 +47,7 @@ uint64_t LegacyWizardTest::status_reads_per_port_read() {
     s.comms_medium = link::kParallelPort;
     s.port_address = 0x378;
     s.device_address = 0x5C;
-    s.register_pointer = registers::reg::kCompanyId;
+    s.register_pointer = chip::reg::kCompanyId;
     link::read_register();
     link::reset_shared_state();
     return scratch.port(0).stats().status_reads;

@@ -9,7 +9,7 @@
 #include <QRadioButton>
 
 #include "legacy_wizard_fixture.h"
-#include "link/device_link.h"
+#include "chip/chip.h"
 #include "mainwin/main_form.h"
 #include "search/legacy/legacy_wizard.h"
 #include "vela/kernel/version.h"

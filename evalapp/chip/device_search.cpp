@@ -1,31 +1,21 @@
-#include "search/device_search.h"
+#include "chip/device_search.h"
 
 #include <QRegularExpression>
 #include <stdexcept>
 
-#include "link/device_link.h"
-#include "registers/register_map.h"
-#include "search/search_texts.h"
+#include "chip/link_error.h"
+#include "chip/register_map.h"
+#include "chip/search_texts.h"
 
-namespace evalapp::search {
+namespace evalapp::chip {
 
 namespace {
 
-using link::check;
-using link::kPortTypeParallel;
-using link::kPortTypeSmbus;
-using registers::reg::kCompanyId;
-using registers::reg::kCompanyIdValue;
+using reg::kCompanyId;
+using reg::kCompanyIdValue;
 
 constexpr int kProgressPerMedium = 33;
 constexpr int kProgressPerPort = 8;
-
-// "Printer port 378h: ", for the causes met on the port selected now.
-QString selected_port_label() {
-    int16_t base = 0;
-    check(link::printer_port()->get_PortAddress(&base), "PortAddress");
-    return QStringLiteral("Printer port ") + hex_text(uint16_t(base)) + QStringLiteral("h: ");
-}
 
 // Listing and Finish carry on past a step that fails and keep what the others did.
 template <class Step>
@@ -44,7 +34,7 @@ template <class Step>
 void noting_failure(QStringList& causes, const QString& where, Step step) {
     try {
         step();
-    } catch (const link::LinkError& e) {
+    } catch (const LinkError& e) {
         const QString line = where + failure_reason(e);
         if (!causes.contains(line)) causes << line;
     }
@@ -54,7 +44,7 @@ void noting_failure(QStringList& causes, const QString& where, Step step) {
 
 // The library's reason without the name of the service entry that met it:
 // "InByte: /dev/parport0 is busy: ..." -> "/dev/parport0 is busy: ...".
-QString failure_reason(const link::LinkError& error) {
+QString failure_reason(const LinkError& error) {
     static const QRegularExpression entry(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*: "));
     QString reason = QString::fromStdString(error.reason()).trimmed();
     reason.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -70,14 +60,21 @@ void DeviceSearch::run_search(const SearchMedia& media, SearchProgress& progress
     if (media.smbus) noting_failure(smbus_causes_, {}, [&] { search_smbus(progress); });
 }
 
+// "Printer port 378h: ", for the causes met on the port selected now.
+QString DeviceSearch::selected_port_label() {
+    int16_t base = 0;
+    check(library_.printer_port()->get_PortAddress(&base), "PortAddress");
+    return QStringLiteral("Printer port ") + hex_text(uint16_t(base)) + QStringLiteral("h: ");
+}
+
 void DeviceSearch::search_parallel_ports(SearchProgress& progress) {
-    const auto port = link::printer_port();
+    const auto port = library_.printer_port();
     uint8_t port_count = 0;
     check(port->get_PrinterPortsDetected(&port_count), "PrinterPortsDetected");
     if (port_count == 0) parallel_port_causes_ << QStringLiteral("No parallel port on this machine.");
     // These reach the port selected now; one that refuses them must not stop the others' search.
     noting_failure(parallel_port_causes_, selected_port_label(), [&] {
-        const auto engine = link::engine();
+        const auto engine = library_.engine();
         check(engine->put_BitsToStayHigh(0), "BitsToStayHigh");
         check(engine->put_RepeatedStart(VARIANT_TRUE), "RepeatedStart");
     });
@@ -92,21 +89,21 @@ void DeviceSearch::search_port(uint8_t index) {
     QString where = QStringLiteral("Printer port %1: ").arg(index + 1);
     bool selected = false;
     noting_failure(parallel_port_causes_, where, [&] {
-        check(link::printer_port()->put_PortAddressIndex(index), "PortAddressIndex");
+        check(library_.printer_port()->put_PortAddressIndex(index), "PortAddressIndex");
         where = selected_port_label();
         selected = true;
     });
     if (!selected) return;
     for (const bool inverted : {false, true}) {
         noting_failure(parallel_port_causes_, where, [&] {
-            check(link::engine()->put_DataInverted(variant_bool(inverted)), "DataInverted");
+            check(library_.engine()->put_DataInverted(variant_bool(inverted)), "DataInverted");
             probe_candidates(index);
         });
     }
 }
 
 void DeviceSearch::probe_candidates(uint8_t port_index) {
-    const auto engine = link::engine();
+    const auto engine = library_.engine();
     for (const uint8_t candidate : candidate_addresses_) {
         uint8_t company_id = 0;
         check(engine->PortRead(candidate, kCompanyId, &company_id), "PortRead");
@@ -119,7 +116,7 @@ void DeviceSearch::probe_candidates(uint8_t port_index) {
 
 void DeviceSearch::search_smbus(SearchProgress& progress) {
     const int step = kProgressPerMedium / int(candidate_addresses_.size());
-    const auto adapter = link::host_adapter();
+    const auto adapter = library_.host_adapter();
     for (const uint8_t candidate : candidate_addresses_) {
         progress.advance(step);
         const uint8_t address7 = candidate / 2;
@@ -151,8 +148,8 @@ ResultList DeviceSearch::fill_result_list() {
 void DeviceSearch::add_parallel_port_entries(ResultList& list) {
     int16_t port_address = 0;  // a failed read keeps the one before
     for (const PortFind& find : pp_results_) {
-        attempt([&] { check(link::printer_port()->put_PortAddressIndex(find.port_index), "PortAddressIndex"); });
-        attempt([&] { check(link::printer_port()->get_PortAddress(&port_address), "PortAddress"); });
+        attempt([&] { check(library_.printer_port()->put_PortAddressIndex(find.port_index), "PortAddressIndex"); });
+        attempt([&] { check(library_.printer_port()->get_PortAddress(&port_address), "PortAddress"); });
         list.entries << parallel_port_entry(find.address, port_address, int(list.entries.size()) + 1);
         entry_addresses_.push_back(find.address);
     }
@@ -170,37 +167,43 @@ void DeviceSearch::add_causes(ResultList& list) const {
     if (searched_.smbus && smbus_results_.empty()) list.causes << smbus_causes_;
 }
 
-void DeviceSearch::finish_search(const QString& entry_text, int position) {
+Link DeviceSearch::finish_search(const QString& entry_text, int position) {
     const EntryTrailer trailer = read_trailer(entry_text);
+    Link link;
     switch (trailer.kind) {
-        case EntryTrailer::Kind::parallel_port: finish_on_parallel_port(trailer.value); break;
-        case EntryTrailer::Kind::smbus: finish_on_smbus(uint8_t(trailer.value)); break;
+        case EntryTrailer::Kind::parallel_port: link = finish_on_parallel_port(trailer.value); break;
+        case EntryTrailer::Kind::smbus: link = finish_on_smbus(uint8_t(trailer.value)); break;
         case EntryTrailer::Kind::none: throw std::invalid_argument("Not a search result: " + entry_text.toStdString());
     }
     search_finished_ = true;
-    attempt([&] { link::shared().device_address = entry_addresses_.at(std::size_t(position)); });
+    attempt([&] { link.device_address = entry_addresses_.at(std::size_t(position)); });
+    return link;
 }
 
-void DeviceSearch::finish_on_parallel_port(int entry_number) {
+Link DeviceSearch::finish_on_parallel_port(int entry_number) {
     // An entry number without a record fails the steps that need the record.
     const std::size_t index = std::size_t(entry_number - 1);
     const auto record = [&] { return pp_results_.at(index); };
-    attempt([&] { check(link::printer_port()->put_PortAddressIndex(record().port_index), "PortAddressIndex"); });
-    attempt([&] { check(link::engine()->put_DataInverted(variant_bool(record().data_inverted)), "DataInverted"); });
-    attempt([&] { check(link::engine()->put_DeviceAddress(entry_addresses_.at(index)), "DeviceAddress"); });
-    attempt([&] { check(link::com_port().put_PortType(kPortTypeParallel), "PortType"); });
-    link::shared().comms_medium = link::kParallelPort;
+    Link link{.medium = Medium::printer_port};
+    attempt([&] { check(library_.printer_port()->put_PortAddressIndex(record().port_index), "PortAddressIndex"); });
+    attempt([&] {
+        check(library_.engine()->put_DataInverted(variant_bool(record().data_inverted)), "DataInverted");
+        link.data_inverted = record().data_inverted;
+    });
+    attempt([&] { check(library_.engine()->put_DeviceAddress(entry_addresses_.at(index)), "DeviceAddress"); });
+    attempt([&] { check(library_.root().put_PortType(kPortTypeParallel), "PortType"); });
     attempt([&] {
         int16_t port_address = 0;
-        check(link::engine()->get_PortAddress(&port_address), "PortAddress");
-        link::shared().port_address = port_address;
+        check(library_.engine()->get_PortAddress(&port_address), "PortAddress");
+        link.port_address = port_address;
     });
+    return link;
 }
 
-void DeviceSearch::finish_on_smbus(uint8_t address7) {
-    attempt([&] { check(link::host_adapter()->put_DeviceAddress(address7), "DeviceAddress"); });
-    attempt([&] { check(link::com_port().put_PortType(kPortTypeSmbus), "PortType"); });
-    link::shared().comms_medium = link::kHostSmbus;
+Link DeviceSearch::finish_on_smbus(uint8_t address7) {
+    attempt([&] { check(library_.host_adapter()->put_DeviceAddress(address7), "DeviceAddress"); });
+    attempt([&] { check(library_.root().put_PortType(kPortTypeSmbus), "PortType"); });
+    return Link{.medium = Medium::host_smbus};
 }
 
 void DeviceSearch::clear_results() {
@@ -209,4 +212,4 @@ void DeviceSearch::clear_results() {
     entry_addresses_.clear();
 }
 
-}  // namespace evalapp::search
+}  // namespace evalapp::chip

@@ -1,6 +1,6 @@
-#include "registers/register_map.h"
+#include "chip/register_map.h"
 
-namespace evalapp::registers {
+namespace evalapp::chip {
 
 namespace bit_names {
 const BitNames generic{"Bit 0", "Bit 1", "Bit 2", "Bit 3", "Bit 4", "Bit 5", "Bit 6", "Bit 7"};
@@ -77,4 +77,4 @@ void to_read_address(uint8_t& register_pointer) {
     if (register_pointer >= 0x09 && register_pointer <= 0x0E) register_pointer -= 6;
 }
 
-}  // namespace evalapp::registers
+}  // namespace evalapp::chip

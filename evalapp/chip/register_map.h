@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-namespace evalapp::registers {
+namespace evalapp::chip {
 
 namespace reg {
 inline constexpr uint8_t kLegacyControl = 0x15;
@@ -65,4 +65,4 @@ uint8_t encode_temperature(int celsius);  // -1 -> 0xFF; expects -128..127
 void to_write_address(uint8_t& register_pointer);
 void to_read_address(uint8_t& register_pointer);
 
-}  // namespace evalapp::registers
+}  // namespace evalapp::chip

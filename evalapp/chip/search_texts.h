@@ -5,7 +5,7 @@
 #include <QString>
 #include <cstdint>
 
-namespace evalapp::search {
+namespace evalapp::chip {
 
 inline const QString kChipName = QStringLiteral("TMX7410");
 
@@ -25,4 +25,4 @@ struct EntryTrailer {
 };
 EntryTrailer read_trailer(const QString& entry_text);
 
-}  // namespace evalapp::search
+}  // namespace evalapp::chip

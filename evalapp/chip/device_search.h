@@ -1,25 +1,22 @@
 #pragma once
 // The device search: probes every detected parallel port in both data polarities, and the
 // host SMBus, for a device whose Company ID reads as a TMX7410's; lists the finds; and on
-// Finish sets the library and the link up for the chosen one. It works on the library
-// through the link's com_port, apart from the wizard's widgets, so the command-line tool
-// runs the very same search.
+// Finish sets the library up for the chosen one and gives the link to it. It works on the
+// library apart from the wizard's widgets, so the command-line tool runs the very same search.
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <vector>
 
-class QProgressBar;
+#include "chip/chip.h"
 
-namespace evalapp::link {
+namespace evalapp::chip {
+
 class LinkError;
-}
-
-namespace evalapp::search {
 
 // A failure the library reported, as one line for the user.
-QString failure_reason(const link::LinkError& error);
+QString failure_reason(const LinkError& error);
 
 // The wizard's three medium boxes.
 struct SearchMedia {
@@ -54,20 +51,22 @@ struct ResultList {
 
 class DeviceSearch {
 public:
+    explicit DeviceSearch(Library library) : library_(std::move(library)) {}
+
     // Each ticked medium is a third of the bar's range; the bar is repainted after every step.
     // A failure on one port or medium counts as "nothing found there" and is kept as a cause;
     // the search goes on with the next.
     void run_search(const SearchMedia& media, SearchProgress& progress);
-    // The same with the wizard's bar, repainted after every step (search_progress_bar.cpp).
-    void run_search(const SearchMedia& media, QProgressBar& progress);
     // The entries for the finds: parallel-port finds first, in the order found.
     ResultList fill_result_list();
-    // Sets the library and the link up for the entry at `position` with text `entry_text`.
-    // Library calls that fail are skipped; an entry of neither kind throws std::invalid_argument.
-    void finish_search(const QString& entry_text, int position);
+    // Sets the library up for the entry at `position` with text `entry_text` and gives the
+    // link to that chip. Library calls that fail are skipped (what they would have told stays
+    // unknown); an entry of neither kind throws std::invalid_argument.
+    Link finish_search(const QString& entry_text, int position);
     void clear_results();
 
     bool search_finished() const { return search_finished_; }
+    Library& library() { return library_; }
     // What got in the way of each medium's search, in the order met.
     const QStringList& parallel_port_causes() const { return parallel_port_causes_; }
     const QStringList& smbus_causes() const { return smbus_causes_; }
@@ -82,9 +81,11 @@ private:
     void add_causes(ResultList& list) const;
     void add_parallel_port_entries(ResultList& list);
     void add_smbus_entries(ResultList& list);
-    void finish_on_parallel_port(int entry_number);
-    void finish_on_smbus(uint8_t address7);
+    Link finish_on_parallel_port(int entry_number);
+    Link finish_on_smbus(uint8_t address7);
+    QString selected_port_label();
 
+    Library library_;
     std::vector<uint8_t> candidate_addresses_{0x5C};  // 8-bit form
     std::vector<PortFind> pp_results_;
     std::vector<uint8_t> smbus_results_;    // 7-bit addresses
@@ -95,4 +96,4 @@ private:
     bool search_finished_ = false;
 };
 
-}  // namespace evalapp::search
+}  // namespace evalapp::chip

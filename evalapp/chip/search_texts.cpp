@@ -1,8 +1,8 @@
-#include "search/search_texts.h"
+#include "chip/search_texts.h"
 
 #include <QRegularExpression>
 
-namespace evalapp::search {
+namespace evalapp::chip {
 
 namespace {
 // The blanks push the trailer out of sight in the list box.
@@ -34,4 +34,4 @@ EntryTrailer read_trailer(const QString& entry_text) {
     return {};
 }
 
-}  // namespace evalapp::search
+}  // namespace evalapp::chip
