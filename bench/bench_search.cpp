@@ -18,6 +18,7 @@
 #include "chip/chip.h"
 #include "chip/device_search.h"
 #include "search/init_form.h"
+#include "search/search_progress_bar.h"
 #include "ui/application.h"
 
 namespace {
@@ -43,8 +44,7 @@ void wait_until_exposed(QWidget& window) {
 
 void BM_WizardShown(benchmark::State& state) {
     for (auto _ : state) {
-        evalapp::link::reset_shared_state();  // the load creates the library's root again
-        evalapp::search::InitForm wizard;
+        evalapp::search::InitForm wizard;  // its load creates a library root of its own
         wizard.show();
         wait_until_exposed(wizard);
     }
@@ -54,9 +54,9 @@ void BM_Search(benchmark::State& state, evalapp::chip::SearchMedia media) {
     QProgressBar progress;
     progress.show();
     wait_until_exposed(progress);
-    evalapp::chip::DeviceSearch search;
+    evalapp::chip::DeviceSearch search{evalapp::chip::Library()};
     for (auto _ : state) {
-        search.run_search(media, progress);
+        evalapp::search::run_search(search, media, progress);
         benchmark::DoNotOptimize(search.fill_result_list());
         search.clear_results();
     }

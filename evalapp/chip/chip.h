@@ -18,7 +18,7 @@ struct Link {
     int32_t port_address = 0;    // printer port: its base, as the engine reports it
     uint8_t device_address = 0;  // the form the medium takes: 8-bit write address on the
                                  // printer port (0x5C), 7-bit on the host SMBus (0x2E)
-    std::optional<bool> data_inverted;  // printer port: the board's polarity, when known
+    std::optional<bool> data_inverted = std::nullopt;  // printer port: the board's polarity, when known
 
     bool on_printer_port() const { return medium == Medium::printer_port; }
     uint8_t address7() const { return on_printer_port() ? uint8_t(device_address >> 1) : device_address; }

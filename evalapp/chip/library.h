@@ -21,6 +21,8 @@ public:
 
     // The root object; throws LinkError when it cannot be created.
     _VelaComPort& root();
+    // Whether anything has needed the root yet.
+    bool has_root() const { return bool(state_->root); }
     // Its children, fetched afresh on every call as the library hands them out.
     vela::com::ComPtr<_PrinterPort> printer_port();
     vela::com::ComPtr<_SMBusProtocall> engine();

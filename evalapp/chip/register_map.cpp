@@ -69,12 +69,12 @@ int decode_temperature(uint8_t byte) { return byte >= 128 ? int(byte) - 256 : in
 
 uint8_t encode_temperature(int celsius) { return uint8_t(celsius < 0 ? 256 + celsius : celsius); }
 
-void to_write_address(uint8_t& register_pointer) {
-    if (register_pointer >= 0x03 && register_pointer <= 0x08) register_pointer += 6;
+void to_write_address(uint8_t& address) {
+    if (address >= 0x03 && address <= 0x08) address += 6;
 }
 
-void to_read_address(uint8_t& register_pointer) {
-    if (register_pointer >= 0x09 && register_pointer <= 0x0E) register_pointer -= 6;
+void to_read_address(uint8_t& address) {
+    if (address >= 0x09 && address <= 0x0E) address -= 6;
 }
 
 }  // namespace evalapp::chip

@@ -62,7 +62,7 @@ int decode_temperature(uint8_t byte);     // 0x80 -> -128, 0xFF -> -1
 uint8_t encode_temperature(int celsius);  // -1 -> 0xFF; expects -128..127
 
 // Registers 3..8 are written at the address six higher; any other address stays.
-void to_write_address(uint8_t& register_pointer);
-void to_read_address(uint8_t& register_pointer);
+void to_write_address(uint8_t& address);
+void to_read_address(uint8_t& address);
 
 }  // namespace evalapp::chip

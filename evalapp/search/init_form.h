@@ -36,6 +36,7 @@ public:
     // The main window, once the search has loaded it.
     mainwin::MainForm* main_form() const;
     const chip::DeviceSearch& search() const { return search_; }
+    chip::Library& library() { return library_; }
 
 Q_SIGNALS:
     // The wizard closed before Finish: every window is gone and the program ends.

@@ -13,8 +13,8 @@ namespace evalapp::test {
 
 void MainFormTest::SetUp() {
     ProgramTest::SetUp();
-    use_board_chip_on_parallel_port();
-    form_ = std::make_unique<mainwin::MainForm>();
+    form_ = std::make_unique<mainwin::MainForm>(library());
+    form_->use_chip(board_chip_on_parallel_port());
 }
 
 void MainFormTest::TearDown() {

@@ -14,6 +14,7 @@
 #include "registers/read_write_tab.h"
 #include "sim/tmx7410.h"
 #include "ui/highlight_label.h"
+#include "visual/fan_slider.h"
 #include "visual/visual_tab.h"
 
 namespace evalapp::test {
@@ -67,42 +68,45 @@ TEST_F(MainFormTest, TitlePageShowsNameVersionPictureAndAboutWhereTheLayoutPutsT
 
 TEST_F(MainFormTest, LoadBindsHelpAndResetsTheSharedHoverLabel) {
     ui::hover_label() = 7;
-    mainwin::MainForm another;
+    world().port(0).reset_stats();
+    mainwin::MainForm another(library());
     EXPECT_EQ(ui::hover_label(), 1);
-    EXPECT_EQ(link::shared().register_pointer, 0) << "loading the window touches no register";
+    EXPECT_EQ(world().port(0).stats().data_writes, 0u) << "loading the window touches no register";
 }
 
 TEST_F(MainFormTest, ShowingTheWindowEntersNoTabAndTouchesNoRegister) {
     board_chip().poke(sim::tmx7410::kAnalogOutput, 0x6B);
+    world().port(0).reset_stats();
     show_form();
     QTest::qWait(20);
-    EXPECT_EQ(link::shared().register_pointer, 0);
-    EXPECT_EQ(link::shared().read_value, 0.0f);
+    EXPECT_EQ(world().port(0).stats().data_writes, 0u);
 }
 
 TEST_F(MainFormTest, EachTabEntersItsPanelAndMainStopsContinuousReading) {
     show_form();
     board_chip().poke(sim::tmx7410::kAnalogOutput, 0x6B);
 
+    auto* shown_hex = form().read_write_tab().findChild<QLabel*>("Label7");
+    auto* shown_address = form().read_write_tab().findChild<QLabel*>("current_reg_address_label");
+    ASSERT_TRUE(shown_hex && shown_address);
     switch_to_tab(1);  // the panel's first entry reads Company ID
-    EXPECT_EQ(link::shared().register_pointer, sim::tmx7410::kCompanyId);
-    EXPECT_EQ(link::shared().read_value, 0x41);
+    EXPECT_EQ(shown_address->text(), "3E");
+    EXPECT_EQ(shown_hex->text(), "41");
 
     auto* ribbon = form().read_write_tab().findChild<QAbstractButton*>("SSRibbon5");
     ASSERT_TRUE(ribbon) << "the panel has no continuous-reading switch";
     QTest::mouseClick(ribbon, Qt::LeftButton);
     board_chip().poke(sim::tmx7410::kCompanyId, 0x42);
     process_events_for(30);
-    EXPECT_EQ(link::shared().read_value, 0x42) << "continuous reading follows the chip";
+    EXPECT_EQ(shown_hex->text(), "42") << "continuous reading follows the chip";
 
     switch_to_tab(0);
     board_chip().poke(sim::tmx7410::kCompanyId, 0x43);
     process_events_for(30);
-    EXPECT_EQ(link::shared().read_value, 0x42) << "the Main tab stopped continuous reading";
+    EXPECT_EQ(shown_hex->text(), "42") << "the Main tab stopped continuous reading";
 
     switch_to_tab(2);  // the visual display's entry ends by reading the fan output
-    EXPECT_EQ(link::shared().register_pointer, sim::tmx7410::kAnalogOutput);
-    EXPECT_EQ(link::shared().read_value, 0x6B);
+    EXPECT_EQ(form().visual_tab().analog_output_slider().value(), 0x6B);
 }
 
 struct OwnerCase {
@@ -122,7 +126,7 @@ TEST_F(MainFormTest, IsCentredOnItsOwnerWhenShown) {
             owner.activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
         }
-        mainwin::MainForm window(c.parent ? &owner : nullptr);
+        mainwin::MainForm window(library(), c.parent ? &owner : nullptr);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         const QPoint expected = c.parent || c.active_window ? owner.frameGeometry().center()

@@ -46,14 +46,12 @@ TEST_F(ContinuousReadingTest, FollowsTheChipWhileOnAndStopsWhenOff) {
     expect_shown(0x5A);
 }
 
-// The visual display's timer moves the shared register pointer to its own registers.
+// The visual display's timer reads its own registers through its own chip object.
 TEST_F(ContinuousReadingTest, KeepsToTheSelectedRegisterWhileAnotherTimerReadsElsewhere) {
     board_chip().force_temperature(sim::Channel::internal, 25.0);
+    const auto other_chip = board_chip_on_parallel_port();
     QTimer other_reader;
-    QObject::connect(&other_reader, &QTimer::timeout, [] {
-        link::shared().register_pointer = 0x27;
-        link::read_register();
-    });
+    QObject::connect(&other_reader, &QTimer::timeout, [&] { other_chip->read(0x27); });
     other_reader.start(1);
     press_switch();
     board_chip().poke(0x43, 0xA7);

@@ -111,13 +111,12 @@ TEST_F(EntryTest, ReadOnlyRegistersAreNeverWrittenFromTheBoxes) {
     }).empty());
 }
 
-// The visual display's timer reads its own registers between two operations of the panel.
+// The visual display reads its own registers, through its own chip object, between two
+// operations of the panel.
 TEST_F(EntryTest, WritesGoToTheSelectedRegisterWhateverAnotherReaderLeftBehind) {
     board_chip().force_temperature(sim::Channel::internal, 25.0);
-    const auto read_internal_temperature = [] {
-        link::shared().register_pointer = 0x27;
-        link::read_register();
-    };
+    const auto other_reader = board_chip_on_parallel_port();
+    const auto read_internal_temperature = [&] { other_reader->read(0x27); };
     const auto writes = writes_during([&] {
         read_internal_temperature();
         type_into(control<QLineEdit>("Text6"), "22");
@@ -137,12 +136,15 @@ TEST_F(EntryTest, WritesGoToTheSelectedRegisterWhateverAnotherReaderLeftBehind) 
 TEST_F(EntryTest, AWriteTheLinkCannotMakeShowsRedNotGreen) {
     const std::string registry = std::getenv("VELA_COM_REGISTRY");
     type_into(control<QLineEdit>("Text6"), "12");
-    link::shared().com_port.reset();  // the next access creates the library afresh ...
-    setenv("VELA_COM_REGISTRY", vela::test::scratch_path("empty-registry").c_str(), 1);  // ... and cannot
+    // A chip object on a library whose root is still to be made, and cannot be.
+    chip::Chip unreachable(chip::Library(), chip_object->link());
+    tab->set_chip(&unreachable);
+    setenv("VELA_COM_REGISTRY", vela::test::scratch_path("empty-registry").c_str(), 1);
 
     press("Command4");
 
     setenv("VELA_COM_REGISTRY", registry.c_str(), 1);
+    tab->set_chip(chip_object.get());
     EXPECT_EQ(control<QLineEdit>("Text6").text(), "00");
     EXPECT_EQ(control<QLineEdit>("Text7").text(), "00");
     EXPECT_EQ(button_colour("Command4"), kRed);

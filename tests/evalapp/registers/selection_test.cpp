@@ -63,7 +63,6 @@ TEST_F(SelectionTest, EachLabelReadsItsRegisterAndEnablesEntryByAccess) {
         EXPECT_EQ(text_of("Label7").text(), QString::number(value, 16).toUpper());
         EXPECT_EQ(text_of("Label8").text(), QString::number(value));
         EXPECT_EQ(digits(), bits_of(value));
-        EXPECT_EQ(link::shared().register_pointer, reg);
     }
 }
 

@@ -49,7 +49,7 @@ TEST_F(WizardKeyboardTest, ForwardButtonHasTheFocusAndIsTheDefaultOnEveryPage) {
     press(Qt::Key_Enter);  // the keypad's
     EXPECT_FALSE(wizard().isVisible());
     EXPECT_TRUE(wizard().search().search_finished());
-    EXPECT_EQ(link::shared().comms_medium, 1);
+    EXPECT_EQ(handed_chip().link().medium, chip::Medium::printer_port);
     EXPECT_EQ(ended.count(), 0);
 }
 

@@ -23,6 +23,10 @@ using namespace sim::tmx7410;
 
 class VisualInMainWindow : public VisualTabTest {
 protected:
+    void SetUp() override {
+        VisualTabTest::SetUp();
+        form.use_chip(board_chip_on_parallel_port());
+    }
     mainwin::MainForm form;
     visual::VisualTab& shown_tab() { return form.visual_tab(); }
     uint64_t points() { return shown_tab().Strip2().history().size(); }

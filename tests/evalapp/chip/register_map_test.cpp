@@ -4,7 +4,7 @@
 
 #include "chip/register_map.h"
 
-namespace evalapp::registers {
+namespace evalapp::chip {
 namespace {
 
 TEST(TemperatureBytes, DecodeAsSignedWholeDegrees) {
@@ -62,4 +62,4 @@ TEST(RegisterMap, LookupIsByLabelIndexAndNothingOutside) {
 }
 
 }  // namespace
-}  // namespace evalapp::registers
+}  // namespace evalapp::chip
