@@ -99,7 +99,7 @@ void build_bit_digits(PanelFrame* frame, ReadWriteControls& c) {
         digit->setAlignment(Qt::AlignCenter);
         digit->setToolTip(QStringLiteral("Click to change"));
         digit->make_keyboard_reachable();
-        c.bit[std::size_t(bit)] = digit;
+        c.bit_digits[std::size_t(bit)] = digit;
     }
 }
 
@@ -108,26 +108,30 @@ void build_bit_names(PanelFrame* frame, ReadWriteControls& c) {
     c.bit_lines->lower();
     std::vector<QPolygon> lines;
     for (int bit = 0; bit < 8; ++bit) {
-        c.bitname[std::size_t(bit)] = place(new QLabel(frame), twips_rect(kNameLeft, name_top(bit), kNameWidth, kNameRow),
-                                            QStringLiteral("bitname(%1)").arg(bit));
+        c.bit_names[std::size_t(bit)] =
+            place(new QLabel(frame), twips_rect(kNameLeft, name_top(bit), kNameWidth, kNameRow),
+                  QStringLiteral("bitname(%1)").arg(bit));
         lines.push_back(line_to_name(bit));
     }
     c.bit_lines->set_paths(std::move(lines));
 }
 
 void build_value_captions(PanelFrame* frame, ReadWriteControls& c) {
-    c.Label7 = place(new PointerLabel(QStringLiteral("0"), frame), twips_rect(120, 270, 600, 255), QStringLiteral("Label7"));
+    c.hex_value_label = place(new PointerLabel(QStringLiteral("0"), frame), twips_rect(120, 270, 600, 255),
+                              QStringLiteral("Label7"));
     c.hex_caption = place(new PointerLabel(QStringLiteral("(Hex)"), frame), twips_rect(720, 270, 600, 255),
                           QStringLiteral("hex_caption"));
-    c.Label8 = place(new PointerLabel(QStringLiteral("0"), frame), twips_rect(120, 525, 600, 255), QStringLiteral("Label8"));
+    c.decimal_value_label = place(new PointerLabel(QStringLiteral("0"), frame), twips_rect(120, 525, 600, 255),
+                                  QStringLiteral("Label8"));
     caption(frame, QStringLiteral("(Dec)"), twips_rect(720, 525, 600, 255));
     caption(frame, QStringLiteral("(Click Digits)"), twips_rect(120, 780, 1200, 240));
 }
 
 void build_continuous_switch(PanelFrame* frame, ReadWriteControls& c) {
-    c.SSRibbon5 = place(new QPushButton(frame), twips_rect(120, 2265, 420, 240), QStringLiteral("SSRibbon5"));
-    c.SSRibbon5->setCheckable(true);
-    c.SSRibbon5->setAccessibleName(QStringLiteral("Continuous reading"));
+    c.continuous_reading_switch =
+        place(new QPushButton(frame), twips_rect(120, 2265, 420, 240), QStringLiteral("SSRibbon5"));
+    c.continuous_reading_switch->setCheckable(true);
+    c.continuous_reading_switch->setAccessibleName(QStringLiteral("Continuous reading"));
     c.continuous_frame = place(new PanelFrame(QString(), frame), twips_rect(600, 2250, 3375, 270),
                                QStringLiteral("continuous_frame"));
     c.continuous_reading_label = place(new QLabel(QStringLiteral("Continuous Reading is Off"), c.continuous_frame),
@@ -159,11 +163,11 @@ QPushButton* update_button(QWidget* frame, int top, const QString& name) {
 void build_entry_frame(QWidget& tab, ReadWriteControls& c) {
     PanelFrame* frame = make_frame(tab, kEntryFrame, c);
     caption(frame, QStringLiteral("Hex"), twips_rect(120, 300, 795, 240));
-    c.Text6 = entry_box(frame, 540, 2, QStringLiteral("Text6"));
-    c.Command4 = update_button(frame, 540, QStringLiteral("Command4"));
+    c.hex_entry = entry_box(frame, 540, 2, QStringLiteral("Text6"));
+    c.write_hex_button = update_button(frame, 540, QStringLiteral("Command4"));
     caption(frame, QStringLiteral("Dec"), twips_rect(120, 1260, 795, 240));
-    c.Text7 = entry_box(frame, 1500, 3, QStringLiteral("Text7"));
-    c.Command5 = update_button(frame, 1500, QStringLiteral("Command5"));
+    c.decimal_entry = entry_box(frame, 1500, 3, QStringLiteral("Text7"));
+    c.write_decimal_button = update_button(frame, 1500, QStringLiteral("Command5"));
 }
 
 void build_current_frame(QWidget& tab, ReadWriteControls& c) {
@@ -197,7 +201,7 @@ void build_register_group(QWidget& tab, const FrameSpec& spec, ReadWriteControls
     for (const RegisterEntry& entry : register_map()) {
         if (entry.group != spec.caption) continue;
         ui::HighlightLabel* label = register_label(entry, frame);
-        c.read_writedisplaytext[std::size_t(entry.label_index)] = label;
+        c.register_labels[std::size_t(entry.label_index)] = label;
         if (entry.visible) shown.push_back(label);
     }
     const int rows = (int(shown.size()) + spec.columns - 1) / spec.columns;
@@ -216,9 +220,9 @@ ReadWriteControls build_read_write_controls(QWidget& tab) {
     build_entry_frame(tab, c);
     build_current_frame(tab, c);
     for (const FrameSpec& group : kGroupFrames) build_register_group(tab, group, c);
-    c.Timer3 = new QTimer(&tab);
-    c.Timer3->setObjectName(QStringLiteral("Timer3"));
-    c.Timer3->setTimerType(Qt::PreciseTimer);
+    c.continuous_reading_timer = new QTimer(&tab);
+    c.continuous_reading_timer->setObjectName(QStringLiteral("Timer3"));
+    c.continuous_reading_timer->setTimerType(Qt::PreciseTimer);
     return c;
 }
 

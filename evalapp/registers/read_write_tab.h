@@ -43,18 +43,18 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private Q_SLOTS:
-    void on_read_writedisplaytext_click(int index);
-    void on_read_writedisplaytext_key(int index);
-    void on_read_writedisplaytext_pointer_entered(int index);
-    void on_bit_click(int bit);
-    void on_bit_pointer_moved();
+    void on_register_label_clicked(int index);
+    void on_register_label_key_activated(int index);
+    void on_register_label_pointer_entered(int index);
+    void on_bit_digit_clicked(int bit);
+    void on_bit_digit_pointer_moved();
     void on_value_caption_pointer_moved();
-    void on_Text6_change();
-    void on_Text7_change();
-    void on_Command4_click();
-    void on_Command5_click();
-    void on_SSRibbon5_click(bool pressed);
-    void on_Timer3_timer();
+    void on_hex_entry_changed();
+    void on_decimal_entry_changed();
+    void on_write_hex_clicked();
+    void on_write_decimal_clicked();
+    void on_continuous_reading_switch_clicked(bool pressed);
+    void on_continuous_reading_timer_timeout();
 
 private:
     void connect_controls();

@@ -26,21 +26,21 @@ protected:
 };
 
 TEST_F(ContinuousReadingTest, FollowsTheChipWhileOnAndStopsWhenOff) {
-    const QTimer& timer3 = control<QTimer>("Timer3");
-    EXPECT_FALSE(timer3.isActive());
+    const QTimer& reading_timer = control<QTimer>("Timer3");
+    EXPECT_FALSE(reading_timer.isActive());
 
     press_switch();
     EXPECT_EQ(text_of("continuous_reading_label").text(), "Continuous Reading is On");
-    EXPECT_TRUE(timer3.isActive());
-    EXPECT_EQ(timer3.interval(), 1);
-    EXPECT_EQ(timer3.timerType(), Qt::PreciseTimer);
+    EXPECT_TRUE(reading_timer.isActive());
+    EXPECT_EQ(reading_timer.interval(), 1);
+    EXPECT_EQ(reading_timer.timerType(), Qt::PreciseTimer);
     board_chip().poke(0x43, 0x5A);
     process_events_for(50);
     expect_shown(0x5A);
 
     press_switch();
     EXPECT_EQ(text_of("continuous_reading_label").text(), "Continuous Reading is Off");
-    EXPECT_FALSE(timer3.isActive());
+    EXPECT_FALSE(reading_timer.isActive());
     board_chip().poke(0x43, 0x3C);
     process_events_for(30);
     expect_shown(0x5A);

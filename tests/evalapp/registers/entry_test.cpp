@@ -18,8 +18,8 @@ struct Entry {
     const char* box;  // Text6 (hexadecimal, Command4) or Text7 (decimal, Command5)
     const char* typed;
     std::optional<uint8_t> written;
-    const char* text6_after;
-    const char* text7_after;
+    const char* hex_after;      // what Text6 then holds
+    const char* decimal_after;  // what Text7 then holds
 };
 
 const Entry kEntries[] = {
@@ -67,8 +67,8 @@ TEST_F(EntryTest, TypedValuesAreWrittenAndRejectedOnesNeverAre) {
 
         const auto writes = writes_during([&] { press(button); });
 
-        EXPECT_EQ(control<QLineEdit>("Text6").text(), e.text6_after);
-        EXPECT_EQ(control<QLineEdit>("Text7").text(), e.text7_after);
+        EXPECT_EQ(control<QLineEdit>("Text6").text(), e.hex_after);
+        EXPECT_EQ(control<QLineEdit>("Text7").text(), e.decimal_after);
         if (e.written) {
             EXPECT_EQ(writes, (std::vector<RegisterWrite>{{kMask, *e.written}}));
             EXPECT_EQ(board_chip().peek(kMask), *e.written);
