@@ -49,10 +49,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private Q_SLOTS:
-    void on_NextCMD_clicked();
-    void on_BackCMD_clicked();
-    void on_FinishCMD_clicked();
-    void on_CancelCMD_clicked();
+    void on_next_clicked();
+    void on_back_clicked();
+    void on_finish_clicked();
+    void on_cancel_clicked();
 
 private:
     void set_up_window();

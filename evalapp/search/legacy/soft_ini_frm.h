@@ -35,11 +35,11 @@ public:
     const LegacySearch& search() const { return search_; }
 
 private Q_SLOTS:
-    void on_Option1_toggled(bool selected);
-    void on_Option2_toggled(bool selected);
-    void on_Command2_clicked();
-    void on_Command3_clicked();
-    void on_Command1_clicked();
+    void on_parallel_port_option_toggled(bool selected);
+    void on_smbus_option_toggled(bool selected);
+    void on_next_clicked();
+    void on_back_clicked();
+    void on_cancel_clicked();
 
 private:
     void set_up_window();

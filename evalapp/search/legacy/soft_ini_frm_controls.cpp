@@ -29,10 +29,10 @@ struct PanelSpec {
     QRect place;
 };
 const PanelSpec kPanels[] = {
-    {&Controls::wiz_panelstart, "wiz_panelstart", twips_rect(1080, 240, 3495, 2415)},
-    {&Controls::wiz_panel1, "wiz_panel1", twips_rect(1080, 240, 3495, 2415)},
-    {&Controls::wiz_panel2, "wiz_panel2", twips_rect(1200, 240, 3255, 2415)},
-    {&Controls::wiz_panel3, "wiz_panel3", twips_rect(1080, 240, 3495, 2415)},
+    {&Controls::start_page, "wiz_panelstart", twips_rect(1080, 240, 3495, 2415)},
+    {&Controls::medium_page, "wiz_panel1", twips_rect(1080, 240, 3495, 2415)},
+    {&Controls::instructions_page, "wiz_panel2", twips_rect(1200, 240, 3255, 2415)},
+    {&Controls::result_page, "wiz_panel3", twips_rect(1080, 240, 3495, 2415)},
 };
 
 struct LabelSpec {
@@ -48,31 +48,31 @@ struct LabelSpec {
 };
 const Qt::Alignment kTopLeft = Qt::AlignLeft | Qt::AlignTop;
 const LabelSpec kLabels[] = {
-    {&Controls::wiz_panel0, &Controls::wiz_panelstart, "wiz_panel0", twips_rect(120, 120, 3255, 1215),
+    {&Controls::introduction_label, &Controls::start_page, "wiz_panel0", twips_rect(120, 120, 3255, 1215),
      QStringLiteral("This Wizard will guide you through all the necessary steps that need to be taken before "
                     "using this software."),
      9.75, false, kTopLeft, false},
-    {&Controls::Label2, &Controls::wiz_panel1, "Label2", twips_rect(240, 360, 3015, 615),
+    {&Controls::medium_question_label, &Controls::medium_page, "Label2", twips_rect(240, 360, 3015, 615),
      QStringLiteral("Please Select the communications medium you would like to use:"), kFormPoints, false, kTopLeft,
      true},
-    {&Controls::NT2000WarningLBL, &Controls::wiz_panel1, "NT2000WarningLBL", twips_rect(240, 1800, 3015, 495),
+    {&Controls::smbus_warning_label, &Controls::medium_page, "NT2000WarningLBL", twips_rect(240, 1800, 3015, 495),
      QStringLiteral("Sorry, the SMBus cannot be accessed on Windows NT or 2000 platforms."), kFormPoints, false,
      kTopLeft, false},
-    {&Controls::Label6, &Controls::wiz_panel2, "Label6", twips_rect(120, 240, 3015, 240),
+    {&Controls::printer_port_heading, &Controls::instructions_page, "Label6", twips_rect(120, 240, 3015, 240),
      QStringLiteral("If \"Printer Port\" is selected:"), kFormPoints, true, kTopLeft, true},
-    {&Controls::Label7, &Controls::wiz_panel2, "Label7", twips_rect(120, 480, 3015, 1335),
+    {&Controls::printer_port_instructions, &Controls::instructions_page, "Label7", twips_rect(120, 480, 3015, 1335),
      QStringLiteral("Please ensure that the ") + kChipName +
          QStringLiteral(" Evaluation board is connected to your printer port. Do not connect anything else to the "
                         "printer port during this search as damage could be caused."),
      9, false, kTopLeft, true},
-    {&Controls::Label3, &Controls::wiz_panel2, "Label3", twips_rect(360, 1920, 2775, 495), QString(), kFormPoints,
-     true, kTopLeft, true},
-    {&Controls::Label4, &Controls::wiz_panel3, "Label4", twips_rect(240, 240, 3015, 1215),
+    {&Controls::status_label, &Controls::instructions_page, "Label3", twips_rect(360, 1920, 2775, 495), QString(),
+     kFormPoints, true, kTopLeft, true},
+    {&Controls::result_label, &Controls::result_page, "Label4", twips_rect(240, 240, 3015, 1215),
      QStringLiteral("One TMX3120 Found"), 12, true, Qt::AlignHCenter | Qt::AlignTop, true},
-    {&Controls::Label1, &Controls::wiz_panel3, "Label1", twips_rect(-3120, 2160, 3015, 255),
+    {&Controls::device_address_label, &Controls::result_page, "Label1", twips_rect(-3120, 2160, 3015, 255),
      QStringLiteral("The TMX3240 was not found!"), kFormPoints, false, kTopLeft, true},
-    {&Controls::Label5, nullptr, "Label5", twips_rect(120, 3000, 1095, 375), kBaseAddressFieldName, kFormPoints,
-     false, kTopLeft, true},
+    {&Controls::base_address_caption, nullptr, "Label5", twips_rect(120, 3000, 1095, 375), kBaseAddressFieldName,
+     kFormPoints, false, kTopLeft, true},
 };
 
 struct OptionSpec {
@@ -83,8 +83,8 @@ struct OptionSpec {
     bool selected;
 };
 const OptionSpec kOptions[] = {
-    {&Controls::Option1, "Option1", "Parallel Printer Port", twips_rect(600, 1080, 2535, 255), true},
-    {&Controls::Option2, "Option2", "PIIX4 SMBus ", twips_rect(600, 1440, 2535, 255), false},
+    {&Controls::parallel_port_option, "Option1", "Parallel Printer Port", twips_rect(600, 1080, 2535, 255), true},
+    {&Controls::smbus_option, "Option2", "PIIX4 SMBus ", twips_rect(600, 1440, 2535, 255), false},
 };
 
 struct ButtonSpec {
@@ -95,9 +95,9 @@ struct ButtonSpec {
     bool enabled;
 };
 const ButtonSpec kButtons[] = {
-    {&Controls::Command3, "Command3", "< Back", twips_rect(1320, 3000, 945, 375), false},
-    {&Controls::Command2, "Command2", "Next >", twips_rect(2280, 3000, 1095, 375), true},
-    {&Controls::Command1, "Command1", "Cancel", twips_rect(3480, 3000, 1095, 375), true},
+    {&Controls::back_button, "Command3", "< Back", twips_rect(1320, 3000, 945, 375), false},
+    {&Controls::next_button, "Command2", "Next >", twips_rect(2280, 3000, 1095, 375), true},
+    {&Controls::cancel_button, "Command1", "Cancel", twips_rect(3480, 3000, 1095, 375), true},
 };
 
 template <class Widget>
@@ -111,7 +111,7 @@ void build_panels(Controls& c, QWidget& form) {
     for (const PanelSpec& spec : kPanels) {
         QFrame* panel = place(new QFrame(&form), spec.name, spec.place);
         panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-        panel->setVisible(spec.control == &Controls::wiz_panelstart);
+        panel->setVisible(spec.control == &Controls::start_page);
         c.*spec.control = panel;
     }
 }
@@ -127,18 +127,19 @@ void build_labels(Controls& c, QWidget& form) {
         label->setVisible(spec.visible);
         c.*spec.control = label;
     }
-    QPalette warning = c.NT2000WarningLBL->palette();
+    QPalette warning = c.smbus_warning_label->palette();
     warning.setColor(QPalette::WindowText, kDarkRed);
-    c.NT2000WarningLBL->setPalette(warning);
+    c.smbus_warning_label->setPalette(warning);
 }
 
 void build_inputs(Controls& c, QWidget& form) {
     for (const OptionSpec& spec : kOptions) {
-        QRadioButton* option = place(new QRadioButton(QString::fromLatin1(spec.text), c.wiz_panel1), spec.name, spec.place);
+        QRadioButton* option =
+            place(new QRadioButton(QString::fromLatin1(spec.text), c.medium_page), spec.name, spec.place);
         option->setChecked(spec.selected);
         c.*spec.control = option;
     }
-    c.SMBus_Base_Addr_txt = place(new QLineEdit(QStringLiteral("0000"), &form), "SMBus_Base_Addr_txt",
+    c.base_address_entry = place(new QLineEdit(QStringLiteral("0000"), &form), "SMBus_Base_Addr_txt",
                                   twips_rect(120, 2640, 795, 285));
     for (const ButtonSpec& spec : kButtons) {
         QPushButton* button = place(new QPushButton(QString::fromLatin1(spec.text), &form), spec.name, spec.place);
@@ -151,17 +152,17 @@ void build_inputs(Controls& c, QWidget& form) {
 // wraps to more lines than the line was drawn for: it starts right under the instructions'
 // text and is as tall as that text needs, and the panel grows to hold it when it must.
 void fit_status_line(Controls& c) {
-    QLabel* line = c.Label3;
+    QLabel* line = c.status_label;
     const QString shown = line->text();
     line->setText(press_next_text());
     const int needed = line->heightForWidth(line->width());
     line->setText(shown);
-    QLabel* instructions = c.Label7;
+    QLabel* instructions = c.printer_port_instructions;
     instructions->resize(instructions->width(),
                          std::min(instructions->height(), instructions->heightForWidth(instructions->width())));
     const int top = std::min(line->y(), instructions->geometry().bottom() + 5);
     line->setGeometry(line->x(), top, line->width(), std::max(needed, line->height()));
-    QFrame* panel = c.wiz_panel2;
+    QFrame* panel = c.instructions_page;
     panel->resize(panel->width(), std::max(panel->height(), line->geometry().bottom() + 4));
 }
 
@@ -169,7 +170,7 @@ void fit_status_line(Controls& c) {
 
 SoftIniFrmControls build_soft_ini_frm_controls(QWidget& form) {
     Controls c;
-    c.Image1 = place(new mainwin::ChipPicture(false, &form), "Image1", twips_rect(120, 360, 795, 2190));
+    c.picture = place(new mainwin::ChipPicture(false, &form), "Image1", twips_rect(120, 360, 795, 2190));
     build_panels(c, form);
     build_labels(c, form);
     fit_status_line(c);
