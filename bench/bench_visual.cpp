@@ -77,7 +77,7 @@ void BM_VisualTick(benchmark::State& state) {
     VisualTab tab;
     tab.set_chip(chip.get());
     tab.enter_visual_tab();
-    tab.Command1().click();  // Easy Setup: the chip converts, the internal channel is shown
+    tab.easy_setup_button().click();  // Easy Setup: the chip converts, the internal channel is shown
     tab.visual_timer().stop();  // the loop below is the timer
     for (auto _ : state) tab.on_visual_timer_timeout();
     state.SetLabel(state.range(0) == 1 ? "parallel port" : "host SMBus");
@@ -177,12 +177,12 @@ void BM_ClickWhileRunning(benchmark::State& state) {
     form.show();
     form.Main_Form_Tab().setCurrentIndex(2);
     evalapp::visual::VisualTab& tab = form.visual_tab();
-    tab.Command1().click();
+    tab.easy_setup_button().click();
     QElapsedTimer clock;
     clock.start();
     qint64 answered = -1;
     for (int channel : {0, 1})
-        QObject::connect(&tab.visualdisplaytext(channel), &evalapp::ui::HighlightLabel::clicked,
+        QObject::connect(&tab.channel_label(channel), &evalapp::ui::HighlightLabel::clicked,
                          [&] { answered = clock.nsecsElapsed(); });
     std::vector<double> latencies;
     int channel = 1;
@@ -190,7 +190,7 @@ void BM_ClickWhileRunning(benchmark::State& state) {
         QElapsedTimer busy;
         busy.start();
         while (busy.elapsed() < 30) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);  // ticks and repaints
-        QWidget& label = tab.visualdisplaytext(channel);
+        QWidget& label = tab.channel_label(channel);
         const QPointF at(3, 3);
         answered = -1;
         const qint64 posted = clock.nsecsElapsed();
@@ -208,7 +208,7 @@ void BM_ClickWhileRunning(benchmark::State& state) {
     std::sort(latencies.begin(), latencies.end());
     state.counters["max_ms"] = latencies.back();
     state.counters["median_ms"] = latencies[latencies.size() / 2];
-    state.counters["ticks_per_s"] = double(tab.Strip2().history().size()) / (double(clock.elapsed()) / 1e3);
+    state.counters["ticks_per_s"] = double(tab.strip_chart().history().size()) / (double(clock.elapsed()) / 1e3);
 }
 
 }  // namespace

@@ -42,8 +42,8 @@ constexpr std::array<std::pair<uint8_t, uint8_t>, 6> kEasySetupWrites{{
 VisualTab::VisualTab(QWidget* parent)
     : QWidget(parent),
       c_(build_visual_controls(*this)),
-      labels_(c_.visualdisplaytext),
-      bargraph_(*c_.limits_gauge, c_.SSPanel11) {
+      labels_(c_.channel_labels),
+      bargraph_(*c_.limits_gauge, c_.interrupt_lamps) {
     visual_timer_.setTimerType(Qt::PreciseTimer);
     visual_timer_.setInterval(0);  // idle until the first channel click or Easy Setup
     connect_controls();
@@ -52,10 +52,10 @@ VisualTab::VisualTab(QWidget* parent)
 
 void VisualTab::connect_controls() {
     for (int channel = 0; channel < kChannelCount; ++channel) {
-        ui::HighlightLabel* label = c_.visualdisplaytext[std::size_t(channel)];
-        connect(label, &ui::HighlightLabel::clicked, this, [this, channel] { on_visualdisplaytext_clicked(channel); });
+        ui::HighlightLabel* label = c_.channel_labels[std::size_t(channel)];
+        connect(label, &ui::HighlightLabel::clicked, this, [this, channel] { on_channel_label_clicked(channel); });
         connect(label, &ui::HighlightLabel::pointer_entered, this,
-                [this, channel] { on_visualdisplaytext_pointer_entered(channel); });
+                [this, channel] { on_channel_label_pointer_entered(channel); });
     }
     connect(c_.limits_gauge, &LimitsGauge::pointer_moved, this, &VisualTab::on_limits_gauge_pointer_moved);
     connect(c_.limits_gauge, &LimitsGauge::pointer_released, this, &VisualTab::on_limits_gauge_pointer_released);
@@ -65,7 +65,7 @@ void VisualTab::connect_controls() {
             &VisualTab::on_analog_output_slider_value_released);
     connect(c_.analog_output_slider, &QSlider::valueChanged, this, &VisualTab::on_analog_output_slider_valueChanged);
     on_analog_output_slider_valueChanged(c_.analog_output_slider->value());
-    connect(c_.Command1, &QPushButton::clicked, this, &VisualTab::on_Command1_clicked);
+    connect(c_.easy_setup_button, &QPushButton::clicked, this, &VisualTab::on_easy_setup_clicked);
     connect(&visual_timer_, &QTimer::timeout, this, &VisualTab::on_visual_timer_timeout);
 }
 
@@ -75,9 +75,9 @@ void VisualTab::track_pointer_surfaces() {
     pointer_surfaces_ = {
         {c_.bargraph_frame, &VisualTab::move_mouse_away},
         {c_.empty_frame, &VisualTab::move_mouse_away},
-        {&c_.Strip2->plot(), &VisualTab::move_mouse_away},
-        {c_.SSPanel11[0], &VisualTab::use_default_pointer},
-        {c_.SSPanel11[1], &VisualTab::use_default_pointer},
+        {&c_.strip_chart->plot(), &VisualTab::move_mouse_away},
+        {c_.interrupt_lamps[0], &VisualTab::use_default_pointer},
+        {c_.interrupt_lamps[1], &VisualTab::use_default_pointer},
         {c_.limits_gauge, &VisualTab::use_custom_pointer},
     };
     for (const PointerSurface& s : pointer_surfaces_) {
@@ -111,7 +111,7 @@ void VisualTab::enter_visual_tab() {
     ui::hover_label() = 1;
     bargraph_.show_lamps_for_mask(chip().read(reg::kInterruptMask));
     if (!state_.vis_tab_visited) {
-        c_.Strip2->reset_strip_chart();
+        c_.strip_chart->reset_strip_chart();
         state_.selected_channel = kInternal;
         state_.vis_active_label = kInternal;
         labels_.label(kInternal).set_highlight(ui::Highlight::selected);
@@ -119,9 +119,9 @@ void VisualTab::enter_visual_tab() {
     bargraph_.update_gauge(chip(), state_.selected_channel, true);
     state_.vis_tab_visited = true;
     if (chip::start_bit_set(chip()))
-        c_.Strip2->chip_started();
+        c_.strip_chart->chip_started();
     else
-        c_.Strip2->clear_title();
+        c_.strip_chart->clear_title();
     c_.analog_output_slider->setValue(chip().read(reg::kAnalogOutput));
 }
 
@@ -141,7 +141,7 @@ void VisualTab::move_mouse_away() {
     labels_.pointer_left(ui::hover_label());
 }
 
-void VisualTab::on_visualdisplaytext_clicked(int channel) { select_channel(channel); }
+void VisualTab::on_channel_label_clicked(int channel) { select_channel(channel); }
 
 void VisualTab::select_channel(int channel) {
     state_.vis_active_label = uint8_t(channel);
@@ -151,7 +151,7 @@ void VisualTab::select_channel(int channel) {
     visual_timer_.start(kVisualInterval);
 }
 
-void VisualTab::on_visualdisplaytext_pointer_entered(int channel) {
+void VisualTab::on_channel_label_pointer_entered(int channel) {
     use_custom_pointer();
     ui::hover_label() = int16_t(channel);
     labels_.pointer_entered(channel, state_.vis_active_label);
@@ -162,7 +162,7 @@ void VisualTab::on_visualdisplaytext_pointer_entered(int channel) {
 void VisualTab::on_visual_timer_timeout() {
     if (chip_ && chip_->busy()) return;
     const chip::TemperatureBytes bytes = chip::read_temperatures(chip());
-    c_.Strip2->add_tick(decode_temperature(bytes.internal), decode_temperature(bytes.external));
+    c_.strip_chart->add_tick(decode_temperature(bytes.internal), decode_temperature(bytes.external));
     bargraph_.update_gauge(chip(), state_.selected_channel, false);
     bargraph_.update_interrupt_lamps(chip());
 }
@@ -195,13 +195,13 @@ void VisualTab::on_analog_output_slider_valueChanged(int value) { c_.fan_drive_l
 
 void VisualTab::write_fan_output(int value) { chip().write(reg::kAnalogOutput, uint8_t(value)); }
 
-void VisualTab::on_Command1_clicked() { easy_setup(); }
+void VisualTab::on_easy_setup_clicked() { easy_setup(); }
 
 void VisualTab::easy_setup() {
     clear_interrupt_status_mode();
-    c_.Strip2->reset_strip_chart();
+    c_.strip_chart->reset_strip_chart();
     chip::set_start_bit(chip());
-    c_.Strip2->chip_started();
+    c_.strip_chart->chip_started();
     for (const auto& [address, value] : kEasySetupWrites) chip().write(address, value);
     c_.analog_output_slider->setValue(0);
     bargraph_.show_lamps_for_mask(0x00);  // everything is unmasked now

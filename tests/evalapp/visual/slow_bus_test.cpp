@@ -48,7 +48,7 @@ protected:
 
 TEST_F(SlowBusTest, TicksInsideAnotherAccessNeverInterleaveOnTheWire) {
     enter_tab();
-    click_with_pointer(tab().visualdisplaytext(visual::kInternal));  // the timer runs from here
+    click_with_pointer(tab().channel_label(visual::kInternal));  // the timer runs from here
     ASSERT_TRUE(tab().visual_timer().isActive());
     int ticks_inside = 0;
     QTimer watcher;  // counts the timer's chances while the write below is on the bus
