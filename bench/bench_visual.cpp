@@ -175,7 +175,7 @@ void BM_ClickWhileRunning(benchmark::State& state) {
     evalapp::mainwin::MainForm form;
     form.use_chip(chip_on(true));
     form.show();
-    form.Main_Form_Tab().setCurrentIndex(2);
+    form.tabs().setCurrentIndex(2);
     evalapp::visual::VisualTab& tab = form.visual_tab();
     tab.easy_setup_button().click();
     QElapsedTimer clock;

@@ -42,7 +42,7 @@ public:
     chip::Chip* chip() const { return chip_.get(); }
     chip::Library& library() { return library_; }
 
-    QTabWidget& Main_Form_Tab() { return *tabs_; }
+    QTabWidget& tabs() { return *tabs_; }  // "Main_Form_Tab"
     TitlePage& title_page() { return *title_; }
     registers::ReadWriteTab& read_write_tab() { return *read_write_; }
     visual::VisualTab& visual_tab() { return *visual_; }
@@ -71,9 +71,9 @@ private:
     void build_tabs();
     void track_pointer_on_tab_control();
     void centre_on_owner();
-    void on_Main_Form_Tab_currentChanged(int tab);
-    void on_Main_Form_Tab_pointer_moved(const QPointF& global_position);
-    void on_Command3_clicked();
+    void on_tabs_current_changed(int tab);
+    void on_tabs_pointer_moved(const QPointF& global_position);
+    void on_about_clicked();
     void on_help_key_pressed();
 
     chip::Library library_;

@@ -34,7 +34,7 @@ void MainFormTest::show_form() {
 }
 
 void MainFormTest::switch_to_tab(int tab) {
-    QTabWidget& tabs = form_->Main_Form_Tab();
+    QTabWidget& tabs = form_->tabs();
     QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, Qt::NoModifier, tabs.tabBar()->tabRect(tab).center());
     ASSERT_EQ(tabs.currentIndex(), tab);
 }

@@ -28,7 +28,7 @@ TEST_F(MainFormTest, IsAFixedWindowWithTheCaptionAndThreeTabsTitlePageFirst) {
     EXPECT_FALSE(form().windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(form().windowFlags() & Qt::WindowCloseButtonHint);
 
-    QTabWidget& tabs = form().Main_Form_Tab();
+    QTabWidget& tabs = form().tabs();
     EXPECT_EQ(tabs.geometry(), form().rect());
     ASSERT_EQ(tabs.count(), 3);
     EXPECT_EQ(tabs.tabText(0), "Main");
@@ -42,27 +42,28 @@ TEST_F(MainFormTest, IsAFixedWindowWithTheCaptionAndThreeTabsTitlePageFirst) {
 TEST_F(MainFormTest, TitlePageShowsNameVersionPictureAndAboutWhereTheLayoutPutsThem) {
     show_form();
     mainwin::TitlePage& page = form().title_page();
-    QTabWidget& tabs = form().Main_Form_Tab();
+    QTabWidget& tabs = form().tabs();
     auto on_tab_control = [&](QWidget& widget) { return QRect(widget.mapTo(&tabs, QPoint(0, 0)), widget.size()); };
 
-    EXPECT_EQ(page.Label4().text(), "TMX7410 Evaluation Software");
-    EXPECT_EQ(page.Label5().text(), "Version:");
-    EXPECT_EQ(page.Label6().text(), "2.10");
-    EXPECT_EQ(page.Command3().text(), "About");
-    EXPECT_EQ(page.Label4().palette().color(QPalette::WindowText), QColor(0, 64, 0));
-    EXPECT_EQ(page.Label4().font().family(), "Liberation Sans");
-    EXPECT_EQ(page.Label4().font().pointSizeF(), 24);
-    EXPECT_TRUE(page.Label4().font().bold());
-    EXPECT_EQ(page.Label5().font().pointSizeF(), 13.5);
-    EXPECT_FALSE(page.Label6().font().bold());
+    EXPECT_EQ(page.program_title_label().text(), "TMX7410 Evaluation Software");
+    EXPECT_EQ(page.version_caption_label().text(), "Version:");
+    EXPECT_EQ(page.version_number_label().text(), "2.10");
+    EXPECT_EQ(page.about_button().text(), "About");
+    EXPECT_EQ(page.program_title_label().palette().color(QPalette::WindowText), QColor(0, 64, 0));
+    EXPECT_EQ(page.program_title_label().font().family(), "Liberation Sans");
+    EXPECT_EQ(page.program_title_label().font().pointSizeF(), 24);
+    EXPECT_TRUE(page.program_title_label().font().bold());
+    EXPECT_EQ(page.version_caption_label().font().pointSizeF(), 13.5);
+    EXPECT_FALSE(page.version_number_label().font().bold());
 
-    EXPECT_EQ(on_tab_control(page.Image2()), QRect(24, 52, 201, 301));
-    EXPECT_EQ(on_tab_control(page.Label4()), QRect(240, 52, 390, 77));
-    EXPECT_EQ(on_tab_control(page.Label5()).topLeft(), QPoint(240, 132));
-    EXPECT_EQ(on_tab_control(page.Label6()).topLeft(), QPoint(344, 132));
-    EXPECT_EQ(on_tab_control(page.Command3()), QRect(504, 324, 129, 25));
+    EXPECT_EQ(on_tab_control(page.chip_picture()), QRect(24, 52, 201, 301));
+    EXPECT_EQ(on_tab_control(page.program_title_label()), QRect(240, 52, 390, 77));
+    EXPECT_EQ(on_tab_control(page.version_caption_label()).topLeft(), QPoint(240, 132));
+    EXPECT_EQ(on_tab_control(page.version_number_label()).topLeft(), QPoint(344, 132));
+    EXPECT_EQ(on_tab_control(page.about_button()), QRect(504, 324, 129, 25));
     // Everything fits inside the page.
-    for (QWidget* control : std::initializer_list<QWidget*>{&page.Image2(), &page.Label4(), &page.Command3()})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{&page.chip_picture(), &page.program_title_label(), &page.about_button()})
         EXPECT_TRUE(page.rect().contains(control->geometry())) << control->metaObject()->className();
 }
 

@@ -47,7 +47,7 @@ protected:
         return *main;
     }
     search::InitForm& open_search_again(mainwin::MainForm& main) {
-        QTest::mouseClick(&main.title_page().SearchAgainCMD(), Qt::LeftButton);
+        QTest::mouseClick(&main.title_page().search_again_button(), Qt::LeftButton);
         search::InitForm* again = main.search_again_wizard();
         EXPECT_TRUE(again && again->isVisible() && again->searching_again());
         return *again;
@@ -66,7 +66,7 @@ protected:
         press_in(form, "NextCMD");
         ASSERT_EQ(form.current_page(), 4);
     }
-    static QString connection(mainwin::MainForm& main) { return main.title_page().ConnectionLBL().text(); }
+    static QString connection(mainwin::MainForm& main) { return main.title_page().connection_label().text(); }
     static void let_closed_windows_go() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 };
 

@@ -36,7 +36,7 @@ TEST_F(VisualInMainWindow, FirstShowingSelectsInternalButPlotsNothingYet) {
     board_chip().poke(kInternalTemp, 0x1E);
     board_chip().poke(kInternalHigh, 0x46);
     form.show();
-    form.Main_Form_Tab().setCurrentIndex(2);
+    form.tabs().setCurrentIndex(2);
     process_events_for(20);
     EXPECT_EQ(shown_tab().channel_label(0).highlight(), ui::Highlight::selected);
     EXPECT_EQ(shown_tab().limits_gauge().model().caption(), QStringLiteral("30C"));
@@ -48,10 +48,10 @@ TEST_F(VisualInMainWindow, FirstShowingSelectsInternalButPlotsNothingYet) {
 TEST_F(VisualInMainWindow, SwitchingToAnotherTabKeepsPlotting) {
     board_chip().poke(kInternalTemp, 0x1E);
     form.show();
-    form.Main_Form_Tab().setCurrentIndex(2);
+    form.tabs().setCurrentIndex(2);
     click_with_pointer(shown_tab().channel_label(0));
     for (int tab : {1, 0, 1}) {
-        form.Main_Form_Tab().setCurrentIndex(tab);
+        form.tabs().setCurrentIndex(tab);
         const uint64_t before = points();
         EXPECT_TRUE(events_until([&] { return points() > before + 2; })) << "tab " << tab;
         EXPECT_TRUE(shown_tab().visual_timer().isActive());
@@ -62,13 +62,13 @@ TEST_F(VisualInMainWindow, SwitchingToAnotherTabKeepsPlotting) {
 // The register panel's continuous reading stops when the visual display is shown.
 TEST_F(VisualInMainWindow, ShowingTheVisualDisplayStopsContinuousReading) {
     form.show();
-    form.Main_Form_Tab().setCurrentIndex(1);
+    form.tabs().setCurrentIndex(1);
     auto* reading_switch = form.read_write_tab().findChild<QPushButton*>(QStringLiteral("SSRibbon5"));
     auto* reading_timer = form.read_write_tab().findChild<QTimer*>(QStringLiteral("Timer3"));
     ASSERT_TRUE(reading_switch && reading_timer);
     reading_switch->click();
     ASSERT_TRUE(reading_timer->isActive());
-    form.Main_Form_Tab().setCurrentIndex(2);
+    form.tabs().setCurrentIndex(2);
     EXPECT_FALSE(reading_timer->isActive());
 }
 
@@ -79,7 +79,7 @@ TEST_F(VisualInMainWindow, EasySetupClearsTheInterruptStatusMode) {
     for (bool easy_setup : {false, true}) {
         SCOPED_TRACE(easy_setup ? "after Easy Setup" : "without");
         form.show();
-        form.Main_Form_Tab().setCurrentIndex(1);
+        form.tabs().setCurrentIndex(1);
         auto* status_label =
             form.read_write_tab().findChild<QWidget*>(QStringLiteral("read_writedisplaytext(4)"));
         auto* bit0 = form.read_write_tab().findChild<QLabel*>(QStringLiteral("bit0"));
