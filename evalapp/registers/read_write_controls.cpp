@@ -39,7 +39,7 @@ QLabel* caption(QWidget* parent, const QString& text, const QRect& rect) {
     return place(new QLabel(text, parent), rect);
 }
 
-struct FrameSpec {
+struct FrameLayout {
     const char* caption;  // also the register map's group
     int left, top, width, height;
     int columns;          // of register labels
@@ -47,10 +47,10 @@ struct FrameSpec {
 
 // The framed panels, in twips on the tab. The first three hold the value, the entry boxes
 // and the current register; the others hold the register labels of their group.
-constexpr FrameSpec kValueFrame{"Read/Write", 120, 720, 4095, 2535, 0};
-constexpr FrameSpec kEntryFrame{"Write", 4320, 720, 1455, 2535, 0};
-constexpr FrameSpec kCurrentFrame{"", 5880, 720, 3735, 2535, 0};
-constexpr FrameSpec kGroupFrames[] = {
+constexpr FrameLayout kValueFrame{"Read/Write", 120, 720, 4095, 2535, 0};
+constexpr FrameLayout kEntryFrame{"Write", 4320, 720, 1455, 2535, 0};
+constexpr FrameLayout kCurrentFrame{"", 5880, 720, 3735, 2535, 0};
+constexpr FrameLayout kGroupFrames[] = {
     {"Device ", 120, 3360, 2535, 615, 2},
     {"Configuration and Interrupt", 120, 4080, 2535, 1575, 1},
     {"Trip Points", 2760, 3360, 2535, 2295, 1},
@@ -58,9 +58,9 @@ constexpr FrameSpec kGroupFrames[] = {
     {"Data In/Out", 7440, 3360, 2175, 2295, 1},
 };
 
-PanelFrame* make_frame(QWidget& tab, const FrameSpec& spec, ReadWriteControls& c) {
-    auto* frame = place(new PanelFrame(QString::fromUtf8(spec.caption), &tab),
-                        ui::tab_page_rect(spec.left, spec.top, spec.width, spec.height));
+PanelFrame* make_frame(QWidget& tab, const FrameLayout& layout, ReadWriteControls& c) {
+    auto* frame = place(new PanelFrame(QString::fromUtf8(layout.caption), &tab),
+                        ui::tab_page_rect(layout.left, layout.top, layout.width, layout.height));
     c.frames.push_back(frame);
     return frame;
 }
@@ -195,19 +195,19 @@ ui::HighlightLabel* register_label(const RegisterEntry& entry, PanelFrame* frame
 }
 
 // The visible labels of a group fill its frame in index order, row by row.
-void build_register_group(QWidget& tab, const FrameSpec& spec, ReadWriteControls& c) {
-    PanelFrame* frame = make_frame(tab, spec, c);
+void build_register_group(QWidget& tab, const FrameLayout& layout, ReadWriteControls& c) {
+    PanelFrame* frame = make_frame(tab, layout, c);
     std::vector<ui::HighlightLabel*> shown;
     for (const RegisterEntry& entry : register_map()) {
-        if (entry.group != spec.caption) continue;
+        if (entry.group != layout.caption) continue;
         ui::HighlightLabel* label = register_label(entry, frame);
         c.register_labels[std::size_t(entry.label_index)] = label;
         if (entry.visible) shown.push_back(label);
     }
-    const int rows = (int(shown.size()) + spec.columns - 1) / spec.columns;
-    const int width = (spec.width - 240) / spec.columns, height = (spec.height - 300) / rows;
+    const int rows = (int(shown.size()) + layout.columns - 1) / layout.columns;
+    const int width = (layout.width - 240) / layout.columns, height = (layout.height - 300) / rows;
     for (std::size_t i = 0; i < shown.size(); ++i)
-        shown[i]->setGeometry(twips_rect(120 + int(i) % spec.columns * width, 240 + int(i) / spec.columns * height,
+        shown[i]->setGeometry(twips_rect(120 + int(i) % layout.columns * width, 240 + int(i) / layout.columns * height,
                                          width, height));
 }
 
@@ -219,7 +219,7 @@ ReadWriteControls build_read_write_controls(QWidget& tab) {
     build_value_frame(tab, c);
     build_entry_frame(tab, c);
     build_current_frame(tab, c);
-    for (const FrameSpec& group : kGroupFrames) build_register_group(tab, group, c);
+    for (const FrameLayout& group : kGroupFrames) build_register_group(tab, group, c);
     c.continuous_reading_timer = new QTimer(&tab);
     c.continuous_reading_timer->setObjectName(QStringLiteral("Timer3"));
     c.continuous_reading_timer->setTimerType(Qt::PreciseTimer);

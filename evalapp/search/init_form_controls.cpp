@@ -26,25 +26,25 @@ using Controls = InitFormControls;
 const QColor kDescriptionGreen(0x00, 0x80, 0x00);
 constexpr QRect kPagePlace = twips_rect(1320, 0, 4575, 2828);
 
-struct ButtonSpec {
+struct ButtonLayout {
     QPushButton* Controls::*control;
     const char* name;
     const char* text;
     QRect place;
     bool enabled;
 };
-const ButtonSpec kButtons[] = {
+const ButtonLayout kButtons[] = {
     {&Controls::cancel_button, "CancelCMD", "Cancel", twips_rect(240, 3000, 1215, 375), true},
     {&Controls::back_button, "BackCMD", "< Back", twips_rect(1920, 3000, 1215, 375), false},
     {&Controls::next_button, "NextCMD", "Next >", twips_rect(3120, 3000, 1215, 375), true},
     {&Controls::finish_button, "FinishCMD", "Finish", twips_rect(4800, 3000, 1095, 375), false},
 };
 
-struct PageSpec {
+struct PageLayout {
     QFrame* Controls::*control;
     const char* name;
 };
-const PageSpec kPages[] = {
+const PageLayout kPages[] = {
     {&Controls::welcome_page, "WelcomePanel"},
     {&Controls::media_page, "SeclectComsMediumPanel"},
     {&Controls::searching_page, "SearchingPanel"},
@@ -52,14 +52,14 @@ const PageSpec kPages[] = {
 };
 
 // Labels wrap their text from the top left; their texts are set when the wizard loads.
-struct LabelSpec {
+struct LabelLayout {
     QLabel* Controls::*control;
     QFrame* Controls::*page;
     const char* name;
     QRect place;
     const char* text;
 };
-const LabelSpec kLabels[] = {
+const LabelLayout kLabels[] = {
     {&Controls::welcome_label, &Controls::welcome_page, "WelcomeLBL", twips_rect(360, 360, 3135, 855), ""},
     {&Controls::welcome_instructions_label, &Controls::welcome_page, "WelcomeInstructionsLBL",
      twips_rect(360, 1920, 3135, 735), ""},
@@ -82,14 +82,14 @@ const LabelSpec kLabels[] = {
      twips_rect(360, 2400, 3975, 375), ""},
 };
 
-struct CheckSpec {
+struct CheckLayout {
     QCheckBox* Controls::*control;
     const char* name;
     const char* text;
     QRect place;
     bool ticked;
 };
-const CheckSpec kChecks[] = {
+const CheckLayout kChecks[] = {
     {&Controls::parallel_port_box, "PPCheck", "Parallel Printer Port", twips_rect(120, 240, 1695, 495), true},
     {&Controls::smbus_box, "SMBusCheck", "On-Board SMBus", twips_rect(120, 960, 1575, 495), false},
     {&Controls::usb_box, "USBCheck", "USB", twips_rect(120, 1920, 735, 495), false},
@@ -130,23 +130,23 @@ void build_frame_and_buttons(QWidget& form, Controls& c) {
     c.picture = place<QLabel>(&form, "Image1", twips_rect(240, 120, 855, 2565));
     c.picture->setScaledContents(true);
     c.picture->setPixmap(wizard_picture(c.picture->size()));
-    for (const ButtonSpec& spec : kButtons) {
-        QPushButton* button = c.*spec.control = place<QPushButton>(&form, spec.name, spec.place);
-        button->setText(QString::fromLatin1(spec.text));
-        button->setEnabled(spec.enabled);
+    for (const ButtonLayout& layout : kButtons) {
+        QPushButton* button = c.*layout.control = place<QPushButton>(&form, layout.name, layout.place);
+        button->setText(QString::fromLatin1(layout.text));
+        button->setEnabled(layout.enabled);
         button->setAutoDefault(true);  // Enter presses the button that has the focus
     }
     // Stacked at one place; until the wizard loads, the welcome page is the one in sight.
-    for (const PageSpec& spec : kPages) {
-        QFrame* page = c.*spec.control = place<QFrame>(&form, spec.name, kPagePlace);
-        page->setVisible(spec.control == &Controls::welcome_page);
+    for (const PageLayout& layout : kPages) {
+        QFrame* page = c.*layout.control = place<QFrame>(&form, layout.name, kPagePlace);
+        page->setVisible(layout.control == &Controls::welcome_page);
     }
 }
 
 void build_labels(Controls& c) {
-    for (const LabelSpec& spec : kLabels) {
-        QLabel* label = c.*spec.control = place<QLabel>(c.*spec.page, spec.name, spec.place);
-        label->setText(QString::fromLatin1(spec.text));
+    for (const LabelLayout& layout : kLabels) {
+        QLabel* label = c.*layout.control = place<QLabel>(c.*layout.page, layout.name, layout.place);
+        label->setText(QString::fromLatin1(layout.text));
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
@@ -159,10 +159,10 @@ void build_labels(Controls& c) {
 }
 
 void build_medium_choices(Controls& c) {
-    for (const CheckSpec& spec : kChecks) {
-        QCheckBox* box = c.*spec.control = place<WrappingCheckBox>(c.media_page, spec.name, spec.place);
-        box->setText(QString::fromLatin1(spec.text));
-        box->setChecked(spec.ticked);
+    for (const CheckLayout& layout : kChecks) {
+        QCheckBox* box = c.*layout.control = place<WrappingCheckBox>(c.media_page, layout.name, layout.place);
+        box->setText(QString::fromLatin1(layout.text));
+        box->setChecked(layout.ticked);
     }
     c.usb_box->setEnabled(false);
     c.usb_box->hide();

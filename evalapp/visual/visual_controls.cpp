@@ -44,23 +44,23 @@ constexpr char kGaugeTip[] =
     "Drag the sliders to change the limits\n"
     "Keys: Left/Right choose the low or the high limit, Up/Down move it by 1 \u00B0C";
 
-struct ChannelSpec {
+struct ChannelLayout {
     const char* caption;
     int top;  // in twips on the bargraph frame
 };
-constexpr std::array<ChannelSpec, kChannelCount> kChannelSpecs{{{"Internal", 240}, {"External ", 525}}};
+constexpr std::array<ChannelLayout, kChannelCount> kChannelLayouts{{{"Internal", 240}, {"External ", 525}}};
 constexpr char kLabelTip[] = "Clicking will cause the bargraph to measure details of this parameter";
 constexpr char kLampTip[] = "Interrupt Status: Green=OK, Red=Bad, Invisible=Disabled";
 
 void build_bargraph_frame(QWidget& tab, VisualControls& c) {
     c.bargraph_frame =
         place(new QGroupBox(QStringLiteral("Bargraph"), &tab), ui::tab_page_rect(2040, 480, 1575, 855), "bargraph_frame");
-    for (std::size_t i = 0; i < kChannelSpecs.size(); ++i) {
-        const ChannelSpec& spec = kChannelSpecs[i];
+    for (std::size_t i = 0; i < kChannelLayouts.size(); ++i) {
+        const ChannelLayout& layout = kChannelLayouts[i];
         c.interrupt_lamps[i] = place(new InterruptLamp(c.bargraph_frame),
-                                     ui::twips_rect(120, spec.top + 15, 255, 255), "SSPanel11", kLampTip);
-        auto* label = new ui::HighlightLabel(QString::fromLatin1(spec.caption), c.bargraph_frame);
-        c.channel_labels[i] = place(label, ui::twips_rect(480, spec.top, 1020, 285), "visualdisplaytext", kLabelTip);
+                                     ui::twips_rect(120, layout.top + 15, 255, 255), "SSPanel11", kLampTip);
+        auto* label = new ui::HighlightLabel(QString::fromLatin1(layout.caption), c.bargraph_frame);
+        c.channel_labels[i] = place(label, ui::twips_rect(480, layout.top, 1020, 285), "visualdisplaytext", kLabelTip);
         label->setFont(label_font());
     }
 }

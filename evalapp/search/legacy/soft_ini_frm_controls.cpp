@@ -23,19 +23,19 @@ using Controls = SoftIniFrmControls;
 constexpr qreal kFormPoints = 8.25;
 const QColor kDarkRed(0xC0, 0x00, 0x00);
 
-struct PanelSpec {
+struct PanelLayout {
     QFrame* Controls::*control;
     const char* name;
     QRect place;
 };
-const PanelSpec kPanels[] = {
+const PanelLayout kPanels[] = {
     {&Controls::start_page, "wiz_panelstart", twips_rect(1080, 240, 3495, 2415)},
     {&Controls::medium_page, "wiz_panel1", twips_rect(1080, 240, 3495, 2415)},
     {&Controls::instructions_page, "wiz_panel2", twips_rect(1200, 240, 3255, 2415)},
     {&Controls::result_page, "wiz_panel3", twips_rect(1080, 240, 3495, 2415)},
 };
 
-struct LabelSpec {
+struct LabelLayout {
     QLabel* Controls::*control;
     QFrame* Controls::*panel;  // null: on the form itself
     const char* name;
@@ -47,7 +47,7 @@ struct LabelSpec {
     bool visible;
 };
 const Qt::Alignment kTopLeft = Qt::AlignLeft | Qt::AlignTop;
-const LabelSpec kLabels[] = {
+const LabelLayout kLabels[] = {
     {&Controls::introduction_label, &Controls::start_page, "wiz_panel0", twips_rect(120, 120, 3255, 1215),
      QStringLiteral("This Wizard will guide you through all the necessary steps that need to be taken before "
                     "using this software."),
@@ -75,26 +75,26 @@ const LabelSpec kLabels[] = {
      kFormPoints, false, kTopLeft, true},
 };
 
-struct OptionSpec {
+struct OptionLayout {
     QRadioButton* Controls::*control;
     const char* name;
     const char* text;
     QRect place;
     bool selected;
 };
-const OptionSpec kOptions[] = {
+const OptionLayout kOptions[] = {
     {&Controls::parallel_port_option, "Option1", "Parallel Printer Port", twips_rect(600, 1080, 2535, 255), true},
     {&Controls::smbus_option, "Option2", "PIIX4 SMBus ", twips_rect(600, 1440, 2535, 255), false},
 };
 
-struct ButtonSpec {
+struct ButtonLayout {
     QPushButton* Controls::*control;
     const char* name;
     const char* text;
     QRect place;
     bool enabled;
 };
-const ButtonSpec kButtons[] = {
+const ButtonLayout kButtons[] = {
     {&Controls::back_button, "Command3", "< Back", twips_rect(1320, 3000, 945, 375), false},
     {&Controls::next_button, "Command2", "Next >", twips_rect(2280, 3000, 1095, 375), true},
     {&Controls::cancel_button, "Command1", "Cancel", twips_rect(3480, 3000, 1095, 375), true},
@@ -108,24 +108,24 @@ Widget* place(Widget* widget, const char* name, const QRect& where) {
 }
 
 void build_panels(Controls& c, QWidget& form) {
-    for (const PanelSpec& spec : kPanels) {
-        QFrame* panel = place(new QFrame(&form), spec.name, spec.place);
+    for (const PanelLayout& layout : kPanels) {
+        QFrame* panel = place(new QFrame(&form), layout.name, layout.place);
         panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-        panel->setVisible(spec.control == &Controls::start_page);
-        c.*spec.control = panel;
+        panel->setVisible(layout.control == &Controls::start_page);
+        c.*layout.control = panel;
     }
 }
 
 void build_labels(Controls& c, QWidget& form) {
-    for (const LabelSpec& spec : kLabels) {
-        QWidget* owner = spec.panel ? static_cast<QWidget*>(c.*spec.panel) : &form;
-        QLabel* label = place(new QLabel(spec.text, owner), spec.name, spec.place);
+    for (const LabelLayout& layout : kLabels) {
+        QWidget* owner = layout.panel ? static_cast<QWidget*>(c.*layout.panel) : &form;
+        QLabel* label = place(new QLabel(layout.text, owner), layout.name, layout.place);
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
-        label->setAlignment(spec.alignment);
-        label->setFont(mainwin::windows_font(spec.points, spec.bold));
-        label->setVisible(spec.visible);
-        c.*spec.control = label;
+        label->setAlignment(layout.alignment);
+        label->setFont(mainwin::windows_font(layout.points, layout.bold));
+        label->setVisible(layout.visible);
+        c.*layout.control = label;
     }
     QPalette warning = c.smbus_warning_label->palette();
     warning.setColor(QPalette::WindowText, kDarkRed);
@@ -133,18 +133,19 @@ void build_labels(Controls& c, QWidget& form) {
 }
 
 void build_inputs(Controls& c, QWidget& form) {
-    for (const OptionSpec& spec : kOptions) {
+    for (const OptionLayout& layout : kOptions) {
         QRadioButton* option =
-            place(new QRadioButton(QString::fromLatin1(spec.text), c.medium_page), spec.name, spec.place);
-        option->setChecked(spec.selected);
-        c.*spec.control = option;
+            place(new QRadioButton(QString::fromLatin1(layout.text), c.medium_page), layout.name, layout.place);
+        option->setChecked(layout.selected);
+        c.*layout.control = option;
     }
     c.base_address_entry = place(new QLineEdit(QStringLiteral("0000"), &form), "SMBus_Base_Addr_txt",
                                   twips_rect(120, 2640, 795, 285));
-    for (const ButtonSpec& spec : kButtons) {
-        QPushButton* button = place(new QPushButton(QString::fromLatin1(spec.text), &form), spec.name, spec.place);
-        button->setEnabled(spec.enabled);
-        c.*spec.control = button;
+    for (const ButtonLayout& layout : kButtons) {
+        QPushButton* button =
+            place(new QPushButton(QString::fromLatin1(layout.text), &form), layout.name, layout.place);
+        button->setEnabled(layout.enabled);
+        c.*layout.control = button;
     }
 }
 
