@@ -100,7 +100,7 @@ void Tmx7410::write_register(uint8_t reg, uint8_t value) {
 
 void Tmx7410::catch_up() {
     thermal_.advance_to(clock_.now(), regs_[kAnalogOutput]);
-    if (regs_[kConfiguration] & kStart) convert();
+    if (regs_[kConfiguration] & kStartBit) convert();
 }
 
 void Tmx7410::convert() {

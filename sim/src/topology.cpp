@@ -7,7 +7,7 @@
 #include <string>
 
 #include "sim/eeprom.h"
-#include "vela/kernel/settings.h"
+#include "vela/text/quoted.h"
 
 namespace sim {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 constexpr uint8_t kHostChipDefault = tmx7410::kDefaultAddress >> 1;
 
 // Entries and tokens are the user's text: shown escaped and cut.
-using vela::settings::quoted;
+using vela::text::quoted;
 
 [[noreturn]] void fail(const std::string& problem, std::string_view entry) {
     throw TopologyError(problem + " in " + quoted(entry));

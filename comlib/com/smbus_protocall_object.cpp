@@ -1,6 +1,7 @@
-#include "smbus/smbus_protocall_object.h"
+#include "com/smbus_protocall_object.h"
 
 #include "com/member_tables.h"
+#include "com/value_property.h"
 #include "vela/com/guarded.h"
 
 namespace vela::comlib {
@@ -8,29 +9,19 @@ namespace vela::comlib {
 using com::guarded;
 using com::guarded_get;
 
-// A value property: put stores through the engine, get reads through it.
-#define VALUE_PROPERTY(Name, Type)                                                                  \
-    HRESULT SMBusProtocallObject::put_##Name(Type value) {                                         \
-        return guarded("put_" #Name, [&] { engine_.put_##Name(value); });                           \
-    }                                                                                               \
-    HRESULT SMBusProtocallObject::get_##Name(Type* value) {                                        \
-        return guarded_get("get_" #Name, value, [&] { return engine_.get_##Name(); });              \
-    }
-
-VALUE_PROPERTY(Delay, float)
-VALUE_PROPERTY(RepeatedStart, VARIANT_BOOL)
-VALUE_PROPERTY(AddressPointer, uint8_t)
-VALUE_PROPERTY(BitsToStayHigh, uint8_t)
-VALUE_PROPERTY(TotalSpeed, int16_t)
-VALUE_PROPERTY(ThereWasNoAck, VARIANT_BOOL)
-VALUE_PROPERTY(PortAddress, int16_t)
-VALUE_PROPERTY(DeviceAddress, uint8_t)
-VALUE_PROPERTY(DataInverted, VARIANT_BOOL)
-VALUE_PROPERTY(CheckForAck, VARIANT_BOOL)
-VALUE_PROPERTY(OrBits, uint8_t)
-VALUE_PROPERTY(RelativeDelayOn, VARIANT_BOOL)
-VALUE_PROPERTY(FrameDelay, float)
-#undef VALUE_PROPERTY
+VELA_VALUE_PROPERTY(SMBusProtocallObject, Delay, float, engine_)
+VELA_VALUE_PROPERTY(SMBusProtocallObject, RepeatedStart, VARIANT_BOOL, engine_)
+VELA_VALUE_PROPERTY(SMBusProtocallObject, AddressPointer, uint8_t, engine_)
+VELA_VALUE_PROPERTY(SMBusProtocallObject, BitsToStayHigh, uint8_t, engine_)
+VELA_VALUE_PROPERTY(SMBusProtocallObject, TotalSpeed, int16_t, engine_)
+VELA_VALUE_PROPERTY(SMBusProtocallObject, ThereWasNoAck, VARIANT_BOOL, engine_)
+VELA_VALUE_PROPERTY(SMBusProtocallObject, PortAddress, int16_t, engine_)
+VELA_VALUE_PROPERTY(SMBusProtocallObject, DeviceAddress, uint8_t, engine_)
+VELA_VALUE_PROPERTY(SMBusProtocallObject, DataInverted, VARIANT_BOOL, engine_)
+VELA_VALUE_PROPERTY(SMBusProtocallObject, CheckForAck, VARIANT_BOOL, engine_)
+VELA_VALUE_PROPERTY(SMBusProtocallObject, OrBits, uint8_t, engine_)
+VELA_VALUE_PROPERTY(SMBusProtocallObject, RelativeDelayOn, VARIANT_BOOL, engine_)
+VELA_VALUE_PROPERTY(SMBusProtocallObject, FrameDelay, float, engine_)
 
 HRESULT SMBusProtocallObject::Portin(int16_t CurrentPortAddress, uint8_t* result) {
     return guarded_get("Portin", result, [&] { return engine_.Portin(CurrentPortAddress); });

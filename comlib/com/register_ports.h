@@ -1,16 +1,12 @@
 #pragma once
 // DataPort, StatusPort and ControlPort: byte access to one register of the selected port
-// (base + 0, + 1, + 2), claiming the port around every access. Values pass unchanged.
+// (base + 0, + 1, + 2) as classes of the surface (port/register_access.h does the access).
 
 #include "vela/com/com_ptr.h"
 #include "vela/com/dispatch_table.h"
 #include "vela/velacom.h"
 
 namespace vela::comlib {
-
-// Claim; when granted, the access; then release in every case. A refused claim reads 0.
-uint8_t read_port_register(int offset);
-void write_port_register(int offset, uint8_t value);
 
 template <class Interface, int Offset>
 class RegisterPort : public com::Dispatched<Interface> {

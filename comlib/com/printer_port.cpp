@@ -1,13 +1,13 @@
-#include "port/printer_port.h"
+#include "com/printer_port.h"
 
+#include "com/eeprom_object.h"
 #include "com/member_tables.h"
 #include "com/object_property.h"
-#include "eeprom/eeprom.h"
+#include "com/register_ports.h"
+#include "com/smbus_protocall_object.h"
 #include "port/checked.h"
 #include "port/port_service.h"
 #include "port/port_state.h"
-#include "port/register_ports.h"
-#include "smbus/smbus_protocall_object.h"
 #include "vela/com/guarded.h"
 
 namespace vela::comlib {

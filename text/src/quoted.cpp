@@ -1,9 +1,9 @@
+#include "vela/text/quoted.h"
+
 #include <cstdint>
 #include <cstdio>
 
-#include "vela/kernel/settings.h"
-
-namespace vela::settings {
+namespace vela::text {
 namespace {
 
 constexpr std::size_t kShownLimit = 200;  // characters between the quotes
@@ -74,4 +74,4 @@ std::string quoted(std::string_view value) {
     return shown + "'";
 }
 
-}  // namespace vela::settings
+}  // namespace vela::text

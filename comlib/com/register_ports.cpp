@@ -1,26 +1,12 @@
-#include "port/register_ports.h"
+#include "com/register_ports.h"
 
+#include "com/eeprom_object.h"
 #include "com/member_tables.h"
 #include "com/object_property.h"
-#include "eeprom/eeprom.h"
-#include "port/checked.h"
-#include "port/port_service.h"
-#include "port/port_state.h"
+#include "port/register_access.h"
 #include "vela/com/guarded.h"
 
 namespace vela::comlib {
-
-uint8_t read_port_register(int offset) {
-    uint8_t value = 0;
-    if (ClaimPort()) value = port_service().InByte(register_address(port_state().PortAddress, offset));
-    ReleasePort();
-    return value;
-}
-
-void write_port_register(int offset, uint8_t value) {
-    if (ClaimPort()) port_service().OutByte(register_address(port_state().PortAddress, offset), value);
-    ReleasePort();
-}
 
 template <class Interface, int Offset>
 HRESULT RegisterPort<Interface, Offset>::put_Value(uint8_t value) {
