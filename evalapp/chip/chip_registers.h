@@ -23,8 +23,8 @@ struct ChannelRegisters {
 };
 
 inline constexpr std::array<ChannelRegisters, kChannelCount> kChannels{{
-    {reg::kInternalTemp, reg::kInternalLow, reg::kInternalHigh, 0x01},  // "Int.Temp.Error"
-    {reg::kExternalTemp, reg::kExternalLow, reg::kExternalHigh, 0x20},  // "Ext.Temp Error"
+    {reg::kInternalTemp, reg::kInternalLow, reg::kInternalHigh, reg::kInternalError},
+    {reg::kExternalTemp, reg::kExternalLow, reg::kExternalHigh, reg::kExternalError},
 }};
 
 inline const ChannelRegisters& channel_registers(int channel) { return kChannels.at(std::size_t(channel)); }

@@ -1,32 +1,18 @@
 #pragma once
 // The TMX7410's registers as the user sees them: the 22 registers of the Read/Write tab with
-// address, captions, access, bit names and group, in label order; the chip's register
-// addresses; the signed reading of temperature bytes; and the read/write address pairing.
+// address, captions, access, bit names and group, in label order; the signed reading of
+// temperature bytes; and the read/write address pairing.
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
+#include "tmx7410/registers.h"
+
 namespace evalapp::chip {
 
-namespace reg {
-inline constexpr uint8_t kLegacyControl = 0x15;
-inline constexpr uint8_t kAnalogOutput = 0x19;  // fan drive
-inline constexpr uint8_t kExternalTemp = 0x26;
-inline constexpr uint8_t kInternalTemp = 0x27;
-inline constexpr uint8_t kExternalHigh = 0x37;
-inline constexpr uint8_t kExternalLow = 0x38;
-inline constexpr uint8_t kInternalHigh = 0x39;
-inline constexpr uint8_t kInternalLow = 0x3A;
-inline constexpr uint8_t kCompanyId = 0x3E;
-inline constexpr uint8_t kRevision = 0x3F;
-inline constexpr uint8_t kConfiguration = 0x40;
-inline constexpr uint8_t kInterruptStatus = 0x41;
-inline constexpr uint8_t kInterruptMask = 0x43;
-inline constexpr uint8_t kCompanyIdValue = 0x41;  // what identifies a TMX7410
-inline constexpr uint8_t kStartBit = 0x80;        // configuration: "START"
-}  // namespace reg
+namespace reg = ::tmx7410::reg;  // the chip's register addresses and bits
 
 enum class Access { read_only, read_write };
 
