@@ -67,6 +67,14 @@ chip::Link use_host_smbus(chip::Library& library, const LinkChoice& choice) {
     return {.medium = chip::Medium::host_smbus, .device_address = choice.address7};
 }
 
+// From here on a transfer the chip does not acknowledge fails, instead of reading as 0xFF: a
+// verb never reports a value the chip did not send. The host SMBus fails such transfers anyway.
+std::unique_ptr<chip::Chip> insisting_on_acknowledge(std::unique_ptr<chip::Chip> chip) {
+    if (chip->link().on_printer_port())
+        check(chip->library().engine()->put_CheckForAck(VARIANT_TRUE), "CheckForAck");
+    return chip;
+}
+
 void require_tmx7410(chip::Chip& chip) {
     const Connection connection = connection_of(chip);
     const uint8_t company_id = chip.read(kCompanyId);
@@ -133,12 +141,12 @@ std::unique_ptr<chip::Chip> connect(const LinkChoice& choice, bool require_chip)
             for (const QString& cause : search.causes()) text += "\n  " + cause.toStdString();
             throw Failure(Exit::not_found, text + "\ncheck the connections, or name the chip with --port or --smbus");
         }
-        return search.use(0);
+        return insisting_on_acknowledge(search.use(0));
     }
     }
     auto chip = std::make_unique<chip::Chip>(library, link);
     if (require_chip) require_tmx7410(*chip);
-    return chip;
+    return insisting_on_acknowledge(std::move(chip));
 }
 
 }  // namespace evalapp::cli

@@ -44,7 +44,8 @@ private:
 
 // Sets the chosen chip up on a library of its own. A TMX7410 has to answer there (its Company
 // ID) unless `require_chip` is false, and only an explicit port can go without one. Throws a
-// not-found Failure naming what was tried and what to try next.
+// not-found Failure naming what was tried and what to try next. From then on a transfer the
+// chip does not acknowledge fails (chip::LinkError) instead of giving a value.
 std::unique_ptr<chip::Chip> connect(const LinkChoice& choice, bool require_chip = true);
 
 }  // namespace evalapp::cli

@@ -16,8 +16,11 @@ std::unique_ptr<VirtualPort> make_port(const PortSpec& spec, const Clock& clock)
     std::unique_ptr<Board> board;
     if (spec.board) {
         board = std::make_unique<Board>(*spec.board);
-        if (spec.chip)
-            board->add_device(std::make_unique<Tmx7410>(*spec.chip, spec.revision, clock));
+        if (spec.chip) {
+            auto chip = std::make_unique<Tmx7410>(*spec.chip, spec.revision, clock);
+            for (const Stretch& silence : spec.silences) chip->add_silence(silence);
+            board->add_device(std::move(chip));
+        }
         if (spec.eeprom) board->add_device(std::make_unique<SerialEeprom>(*spec.eeprom, clock));
     }
     return std::make_unique<VirtualPort>(spec.base, std::move(board), spec.busy);
@@ -25,7 +28,10 @@ std::unique_ptr<VirtualPort> make_port(const PortSpec& spec, const Clock& clock)
 
 std::unique_ptr<HostBus> make_host(const HostSpec& spec, const Clock& clock) {
     std::unique_ptr<Tmx7410> chip;
-    if (spec.chip) chip = std::make_unique<Tmx7410>(uint8_t(*spec.chip << 1), spec.revision, clock);
+    if (spec.chip) {
+        chip = std::make_unique<Tmx7410>(uint8_t(*spec.chip << 1), spec.revision, clock);
+        for (const Stretch& silence : spec.silences) chip->add_silence(silence);
+    }
     return std::make_unique<HostBus>(spec.base, std::move(chip));
 }
 

@@ -101,6 +101,14 @@ const BadCase kBadCases[] = {
     {"port 0x378; port 0x378 board", "port 0x378 repeated in 'port 0x378 board'"},
     {"port 0x378; port 0x37A", "port 0x37A overlaps port 0x378 in 'port 0x37A'"},
     {"host 0xB00; host 0xC00 chip", "second host in 'host 0xC00 chip'"},
+    {"port 0x378 board silent=1-2", "silent without chip in 'port 0x378 board silent=1-2'"},
+    {"host 0xB00 silent=1-2", "silent without chip"},
+    {"port 0x378 board chip silent=5", "bad silence '5' (FROM-TO, seconds since the start, e.g. 5-8.5)"},
+    {"port 0x378 board chip silent=a-b", "bad silence 'a-b'"},
+    {"port 0x378 board chip silent=-1-2", "bad silence '-1-2'"},
+    {"host 0xB00 chip silent=8-5", "silence '8-5' ends before it begins"},
+    {"host 0xB00 chip silent=3-3", "silence '3-3' ends before it begins"},
+    {"host 0xB00 chip silent", "option 'silent' needs a value"},
 };
 
 TEST(Topology, BadTextsAreRefusedNamingTheBadPart) {

@@ -14,6 +14,7 @@
 // a register is accessed: there is no thread.
 
 #include <array>
+#include <vector>
 #include <cstdint>
 
 #include "sim/byte_device.h"
@@ -51,6 +52,9 @@ public:
     void force_temperature(Channel channel, double celsius);
     void release_temperature(Channel channel);
     double true_temperature(Channel channel);
+    // Stretches in which the chip answers nothing: no acknowledge, no data, on either bus.
+    void add_silence(Stretch stretch) { silences_.push_back(stretch); }
+    bool silent() const;
 
     // ByteDevice
     uint8_t address() const override { return address_; }
@@ -69,6 +73,7 @@ private:
     ThermalModel thermal_;
     uint8_t pointer_ = 0;
     bool expect_pointer_ = true;
+    std::vector<Stretch> silences_;
 };
 
 }  // namespace sim
