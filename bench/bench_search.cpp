@@ -15,9 +15,10 @@
 #include <filesystem>
 #include <string>
 
-#include "link/device_link.h"
-#include "search/device_search.h"
+#include "chip/chip.h"
+#include "chip/device_search.h"
 #include "search/init_form.h"
+#include "search/search_progress_bar.h"
 #include "ui/application.h"
 
 namespace {
@@ -43,20 +44,19 @@ void wait_until_exposed(QWidget& window) {
 
 void BM_WizardShown(benchmark::State& state) {
     for (auto _ : state) {
-        evalapp::link::reset_shared_state();  // the load creates the library's root again
-        evalapp::search::InitForm wizard;
+        evalapp::search::InitForm wizard;  // its load creates a library root of its own
         wizard.show();
         wait_until_exposed(wizard);
     }
 }
 
-void BM_Search(benchmark::State& state, evalapp::search::SearchMedia media) {
+void BM_Search(benchmark::State& state, evalapp::chip::SearchMedia media) {
     QProgressBar progress;
     progress.show();
     wait_until_exposed(progress);
-    evalapp::search::DeviceSearch search;
+    evalapp::chip::DeviceSearch search{evalapp::chip::Library()};
     for (auto _ : state) {
-        search.run_search(media, progress);
+        evalapp::search::run_search(search, media, progress);
         benchmark::DoNotOptimize(search.fill_result_list());
         search.clear_results();
     }
@@ -78,9 +78,9 @@ int main(int argc, char** argv) {
         std::printf("main() to the wizard shown, cold: %.1f ms\n", shown.count());
     }
     benchmark::RegisterBenchmark("BM_WizardShown", BM_WizardShown)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_Search/parallel_port", BM_Search, evalapp::search::SearchMedia{true, false, false})
+    benchmark::RegisterBenchmark("BM_Search/parallel_port", BM_Search, evalapp::chip::SearchMedia{true, false, false})
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_Search/both_media", BM_Search, evalapp::search::SearchMedia{true, true, false})
+    benchmark::RegisterBenchmark("BM_Search/both_media", BM_Search, evalapp::chip::SearchMedia{true, true, false})
         ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -21,7 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "link/device_link.h"
+#include "chip/chip.h"
+#include "chip/link_error.h"
 #include "mainwin/main_form.h"
 #include "sim/world.h"
 #include "ui/application.h"
@@ -47,17 +48,19 @@ void register_servers() {
     }
 }
 
-// The link as the wizard leaves it for the default board on the first parallel port, or for
-// the chip on the host SMBus.
-void use_medium(bool parallel_port) {
+// A chip object as the wizard leaves it for the default board on the first parallel port, or
+// for the chip on the host SMBus.
+std::unique_ptr<evalapp::chip::Chip> chip_on(bool parallel_port) {
     sim::reset_process_world();
-    evalapp::link::SharedState& s = evalapp::link::shared();
-    s.comms_medium = parallel_port ? evalapp::link::kParallelPort : 0;
-    s.port_address = 0x378;
-    s.device_address = parallel_port ? 0x5C : 0x2E;
-    const auto engine = evalapp::link::engine();
-    evalapp::link::check(engine->put_DataInverted(VARIANT_FALSE), "DataInverted");
-    evalapp::link::check(engine->put_RepeatedStart(VARIANT_TRUE), "RepeatedStart");
+    evalapp::chip::Library library;
+    const auto engine = library.engine();
+    evalapp::chip::check(engine->put_DataInverted(VARIANT_FALSE), "DataInverted");
+    evalapp::chip::check(engine->put_RepeatedStart(VARIANT_TRUE), "RepeatedStart");
+    using evalapp::chip::Medium;
+    return std::make_unique<evalapp::chip::Chip>(
+        library, evalapp::chip::Link{.medium = parallel_port ? Medium::printer_port : Medium::host_smbus,
+                                     .port_address = 0x378,
+                                     .device_address = uint8_t(parallel_port ? 0x5C : 0x2E)});
 }
 
 double resident_mb() {
@@ -70,10 +73,11 @@ double resident_mb() {
 }
 
 void BM_VisualTick(benchmark::State& state) {
-    use_medium(state.range(0) == 1);
+    const auto chip = chip_on(state.range(0) == 1);
     VisualTab tab;
+    tab.set_chip(chip.get());
     tab.enter_visual_tab();
-    tab.Command1().click();  // Easy Setup: the chip converts, the internal channel is shown
+    tab.easy_setup_button().click();  // Easy Setup: the chip converts, the internal channel is shown
     tab.visual_timer().stop();  // the loop below is the timer
     for (auto _ : state) tab.on_visual_timer_timeout();
     state.SetLabel(state.range(0) == 1 ? "parallel port" : "host SMBus");
@@ -168,17 +172,17 @@ void BM_ChartDay(benchmark::State& state) {
 // channel label (a posted press and release, as the window system delivers them) and times
 // until the click's handler has run.
 void BM_ClickWhileRunning(benchmark::State& state) {
-    use_medium(true);
     evalapp::mainwin::MainForm form;
+    form.use_chip(chip_on(true));
     form.show();
-    form.Main_Form_Tab().setCurrentIndex(2);
+    form.tabs().setCurrentIndex(2);
     evalapp::visual::VisualTab& tab = form.visual_tab();
-    tab.Command1().click();
+    tab.easy_setup_button().click();
     QElapsedTimer clock;
     clock.start();
     qint64 answered = -1;
     for (int channel : {0, 1})
-        QObject::connect(&tab.visualdisplaytext(channel), &evalapp::ui::HighlightLabel::clicked,
+        QObject::connect(&tab.channel_label(channel), &evalapp::ui::HighlightLabel::clicked,
                          [&] { answered = clock.nsecsElapsed(); });
     std::vector<double> latencies;
     int channel = 1;
@@ -186,7 +190,7 @@ void BM_ClickWhileRunning(benchmark::State& state) {
         QElapsedTimer busy;
         busy.start();
         while (busy.elapsed() < 30) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);  // ticks and repaints
-        QWidget& label = tab.visualdisplaytext(channel);
+        QWidget& label = tab.channel_label(channel);
         const QPointF at(3, 3);
         answered = -1;
         const qint64 posted = clock.nsecsElapsed();
@@ -204,7 +208,7 @@ void BM_ClickWhileRunning(benchmark::State& state) {
     std::sort(latencies.begin(), latencies.end());
     state.counters["max_ms"] = latencies.back();
     state.counters["median_ms"] = latencies[latencies.size() / 2];
-    state.counters["ticks_per_s"] = double(tab.Strip2().history().size()) / (double(clock.elapsed()) / 1e3);
+    state.counters["ticks_per_s"] = double(tab.strip_chart().history().size()) / (double(clock.elapsed()) / 1e3);
 }
 
 }  // namespace

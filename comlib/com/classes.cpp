@@ -1,13 +1,13 @@
 #include "com/classes.h"
 
+#include "com/eeprom_object.h"
 #include "com/host_adapter.h"
 #include "com/member_tables.h"
+#include "com/printer_port.h"
+#include "com/register_ports.h"
+#include "com/smbus_protocall_object.h"
 #include "com/usb.h"
 #include "com/vela_com_port.h"
-#include "eeprom/eeprom.h"
-#include "port/printer_port.h"
-#include "port/register_ports.h"
-#include "smbus/smbus_protocall_object.h"
 #include "vela/com/type_library.h"
 
 namespace vela::velacom {

@@ -3,8 +3,8 @@
 #include "com/host_adapter.h"
 #include "com/member_tables.h"
 #include "com/object_property.h"
+#include "com/printer_port.h"
 #include "com/usb.h"
-#include "port/printer_port.h"
 #include "vela/com/guarded.h"
 
 namespace vela::comlib {

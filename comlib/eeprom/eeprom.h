@@ -1,7 +1,8 @@
 #pragma once
-// EEPROM: the driver of an evaluation board's serial EEPROM (two-byte memory addresses) on the
-// selected parallel port. It signals on the same lines as the SMBus engine but with its own
-// line codes, waits and register access, which does not look at the claim mark.
+// EEPROMDriver: the driver of an evaluation board's serial EEPROM (two-byte memory addresses)
+// on the selected parallel port. It signals on the same lines as the SMBus engine but with its
+// own line codes, waits and register access, which does not look at the claim mark. Members
+// are declared in interface order; a failure is thrown as com::Error.
 //
 // What each operation puts on the bus (A = DeviceAddress with bit 0 clear, D = with bit 0 set;
 // every byte the driver sends is followed by an acknowledge clock):
@@ -17,40 +18,44 @@
 //                     (one page; returned as a byte array)
 
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
 
+#include "port/bus_wait.h"
 #include "smbus/bus_sequences.h"
-#include "vela/com/dispatch_table.h"
-#include "vela/velacom.h"
+#include "vela/com/types.h"
 
 namespace vela::comlib {
 
 inline constexpr uint32_t kBlockReadLength = 32;
 
-class EEPROM final : public com::Dispatched<_EEPROM> {
+class EEPROMDriver {
 public:
-    HRESULT SetAddress(uint8_t HighByte, uint8_t LowByte) override;
-    HRESULT BlockRead(uint8_t HighByte, uint8_t LowByte, VARIANT* result) override;
-    HRESULT BlockWrite(uint8_t HighByte, uint8_t LowByte, uint8_t* ByteCount, VARIANT* Data) override;
-    HRESULT ReadByte(uint8_t HighByte, uint8_t LowByte, uint8_t* result) override;
-    HRESULT WriteByte(uint8_t HighByte, uint8_t LowByte, uint8_t Data) override;
-    HRESULT PageErase(uint8_t CommandByte, uint8_t HighByte, uint8_t LowByte, VARIANT_BOOL* result) override;
-    HRESULT put_DeviceAddress(uint8_t value) override;
-    HRESULT get_DeviceAddress(uint8_t* value) override;
-    HRESULT SetEEPROMAddress(uint8_t HighByte, uint8_t LowByte) override;
-    HRESULT Portin(int16_t CurrentPortAddress, int16_t* result) override;
-    HRESULT Portout(int16_t CurrentPortAddress, int16_t Value) override;
-    HRESULT put_DataInverted(VARIANT_BOOL value) override;
-    HRESULT get_DataInverted(VARIANT_BOOL* value) override;
-    HRESULT put_FrameDelay(float value) override;
-    HRESULT get_FrameDelay(float* value) override;
-    HRESULT put_Delay(int16_t value) override;
-    HRESULT get_Delay(int16_t* value) override;
-    HRESULT put_RelativeDelayOn(VARIANT_BOOL value) override;
-    HRESULT get_RelativeDelayOn(VARIANT_BOOL* value) override;
+    void SetAddress(uint8_t HighByte, uint8_t LowByte);
+    // The page read, or nothing when the claim was refused.
+    std::optional<std::vector<uint8_t>> BlockRead(uint8_t HighByte, uint8_t LowByte);
+    void BlockWrite(uint8_t HighByte, uint8_t LowByte, std::span<const uint8_t> bytes);
+    uint8_t ReadByte(uint8_t HighByte, uint8_t LowByte);
+    void WriteByte(uint8_t HighByte, uint8_t LowByte, uint8_t Data);
+    void PageErase(uint8_t CommandByte, uint8_t HighByte, uint8_t LowByte);
+    void put_DeviceAddress(uint8_t value);
+    uint8_t get_DeviceAddress() const;
+    void SetEEPROMAddress(uint8_t HighByte, uint8_t LowByte);
+    int16_t Portin(int16_t CurrentPortAddress);
+    void Portout(int16_t CurrentPortAddress, int16_t Value);
+    void put_DataInverted(VARIANT_BOOL value);
+    VARIANT_BOOL get_DataInverted() const;
+    void put_FrameDelay(float value) { FrameDelay_ = checked_delay(value, "FrameDelay"); }
+    float get_FrameDelay() const { return FrameDelay_; }
+    void put_Delay(int16_t value) { Delay_ = value; }
+    int16_t get_Delay() const { return Delay_; }
+    void put_RelativeDelayOn(VARIANT_BOOL value) { RelativeDelayOn_ = value; }
+    VARIANT_BOOL get_RelativeDelayOn() const { return RelativeDelayOn_; }
 
 private:
     struct Lines {
-        EEPROM& driver;
+        EEPROMDriver& driver;
         void write(Line line);
         void wait();
         uint8_t sample();

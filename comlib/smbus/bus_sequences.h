@@ -47,6 +47,10 @@ inline constexpr Step kStop[] = {both_low, wait, data_low, wait, both_high};
 inline constexpr Step kPreStart[] = {both_low, wait, clock_low, wait, both_high};
 // Ninth clock after a byte the master sent: SDA released while SCL rises, then driven low.
 inline constexpr Step kAck[] = {wait, clock_low, both_high, wait, data_low, both_low};
+// The same clock in two halves, for the engine, which samples SDA between them: the
+// device acknowledges by holding SDA low while SCL is high.
+inline constexpr Step kAckRise[] = {wait, clock_low, both_high, wait};
+inline constexpr Step kAckFall[] = {data_low, both_low};
 // Ninth clock with SDA released through the high phase, then SDA driven low.
 inline constexpr Step kNAck[] = {clock_low, both_high, wait, clock_low, both_low};
 // Data bits; each ends with both lines low. The engine waits around every edge of a one bit,

@@ -1,13 +1,32 @@
 #include "smbus/smbus_protocall.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "port/bus_wait.h"
 #include "port/checked.h"
 #include "port/port_service.h"
 #include "port/port_state.h"
+#include "vela/com/error.h"
 
 namespace vela::comlib {
+
+namespace {
+
+std::string hex_text(unsigned value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%Xh", value);
+    return text;
+}
+
+// "2Eh (address byte 5Ch) on the printer port at 378h"
+std::string device_on_port(uint8_t address_byte) {
+    return hex_text(address_byte >> 1) + " (address byte " + hex_text(address_byte) + ") on the printer port at " +
+           hex_text(uint16_t(port_state().PortAddress));
+}
+
+}  // namespace
 
 SMBusProtocall::SMBusProtocall() { port_state().BitsToStayHigh = 0; }
 
@@ -70,7 +89,17 @@ void SMBusProtocall::play(Sequence steps) {
 
 void SMBusProtocall::StartBit() { on_bus([&] { play(sequence::kStart); }); }
 void SMBusProtocall::StopBit() { on_bus([&] { play(sequence::kStop); }); }
-void SMBusProtocall::Ack() { on_bus([&] { play(sequence::kAck); }); }
+// The status input reads SDA inverted: its bit set means the device holds SDA low.
+void SMBusProtocall::Ack() {
+    on_bus([&] {
+        play(sequence::kAckRise);
+        Lines lines{*this};
+        const bool acknowledged = (lines.sample() & kSdaStatusBit) == kSdaStatusBit;
+        play(sequence::kAckFall);
+        ThereWasNoAck_ = to_variant_bool(!acknowledged);
+        unacknowledged_ = unacknowledged_ || !acknowledged;
+    });
+}
 void SMBusProtocall::NAck() { on_bus([&] { play(sequence::kNAck); }); }
 void SMBusProtocall::PreStart() { play(sequence::kPreStart); }  // reaches the port only inside a claim
 void SMBusProtocall::WriteData(uint8_t& Data) {
@@ -89,8 +118,29 @@ uint8_t SMBusProtocall::ReadData() {
     return value;
 }
 
+bool SMBusProtocall::begin_transaction(const char* operation, uint8_t DeviceAddress) {
+    unacknowledged_ = false;
+    if (ClaimPort()) return true;
+    if (CheckForAck_ != VARIANT_FALSE)
+        throw com::Error(CTL_E_DEVICEIOERROR, std::string(operation) + ": the port is held by another driver, so " +
+                                                  "nothing reached the device at " + device_on_port(DeviceAddress) +
+                                                  "; close the program that uses the port and try again");
+    return false;
+}
+
+// After the whole sequence, so that the lines are as they always are: the stop sent, the
+// port released.
+void SMBusProtocall::end_transaction(const char* operation, uint8_t DeviceAddress) {
+    ThereWasNoAck_ = to_variant_bool(unacknowledged_);
+    if (!unacknowledged_ || CheckForAck_ == VARIANT_FALSE) return;
+    throw com::Error(CTL_E_DEVICEIOERROR, std::string(operation) + ": no acknowledge from the device at " +
+                                              device_on_port(DeviceAddress) +
+                                              "; check that the board is plugged in and powered, its polarity, "
+                                              "and the address");
+}
+
 uint8_t SMBusProtocall::PortRead(uint8_t DeviceAddress, uint8_t AddressPointer) {
-    if (!ClaimPort()) return 0;
+    if (!begin_transaction("PortRead", DeviceAddress)) return 0;
     StartBit();
     WriteData(DeviceAddress);
     Ack();
@@ -113,11 +163,12 @@ uint8_t SMBusProtocall::PortRead(uint8_t DeviceAddress, uint8_t AddressPointer) 
     StopBit();
     FrameWait();
     ReleasePort();
+    end_transaction("PortRead", DeviceAddress);
     return value;
 }
 
 void SMBusProtocall::PortWrite(uint8_t DeviceAddress, uint8_t& AddressPointer, uint8_t& Data) {
-    if (!ClaimPort()) return;
+    if (!begin_transaction("PortWrite", DeviceAddress)) return;
     StartBit();
     WriteData(DeviceAddress);
     Ack();
@@ -128,6 +179,7 @@ void SMBusProtocall::PortWrite(uint8_t DeviceAddress, uint8_t& AddressPointer, u
     StopBit();
     FrameWait();
     ReleasePort();
+    end_transaction("PortWrite", DeviceAddress);
 }
 
 void SMBusProtocall::BitWait() { bus_wait(Delay_, RelativeDelayOn_ != VARIANT_FALSE); }

@@ -3,6 +3,8 @@
 // read-byte and write-byte transactions built on it. The object keeps its line codes and
 // timing; the port, the claim, the held-high bits and the polarity flag are the process-wide
 // port state. Members are declared in interface order; a failure is thrown as com::Error.
+// Every acknowledge clock samples SDA and sets ThereWasNoAck; with CheckForAck set, a read or
+// write that went unacknowledged (or could not reach the port) fails instead of succeeding.
 
 #include <cstdint>
 
@@ -69,6 +71,9 @@ private:
     template <class Body>
     void on_bus(Body body);
     void play(Sequence steps);
+    // What CheckForAck asks of a transaction: a claim, and an acknowledge at every ninth clock.
+    bool begin_transaction(const char* operation, uint8_t DeviceAddress);
+    void end_transaction(const char* operation, uint8_t DeviceAddress);
     void BitWait();
     void FrameWait();
 
@@ -78,6 +83,7 @@ private:
     uint8_t AddressPointer_ = 0;
     VARIANT_BOOL ThereWasNoAck_ = VARIANT_FALSE;
     VARIANT_BOOL CheckForAck_ = VARIANT_FALSE;
+    bool unacknowledged_ = false;  // some acknowledge of the running transaction was missing
     uint8_t OrBits_ = 0;
     VARIANT_BOOL RelativeDelayOn_ = VARIANT_FALSE;
     float FrameDelay_ = 0.0f;

@@ -10,21 +10,21 @@ namespace evalapp::cli {
 
 namespace {
 
-struct OptionSpec {
+struct OptionRule {
     std::string_view name;
     bool takes_value;
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionRule kOptions[] = {
     {"--help", false},        {"--port", true},     {"--inverted", false}, {"--normal", false},
     {"--smbus", false},       {"--parallel", false}, {"--base", true},     {"--address", true},
     {"--celsius", false},     {"--json", false},     {"--dry-run", false}, {"--interval", true},
     {"--count", true},        {"--csv", true},       {"--eeprom-address", true}, {"--version", false},
 };
 
-const OptionSpec* find_option(std::string_view name) {
+const OptionRule* find_option(std::string_view name) {
     const auto it = std::find_if(std::begin(kOptions), std::end(kOptions),
-                                 [&](const OptionSpec& o) { return o.name == name; });
+                                 [&](const OptionRule& o) { return o.name == name; });
     return it == std::end(kOptions) ? nullptr : it;
 }
 
@@ -58,9 +58,9 @@ Arguments parse_arguments(const std::vector<std::string>& words) {
             inline_value = word.substr(equals + 1);
             word.resize(equals);
         }
-        const OptionSpec* spec = find_option(word);
-        if (!spec) usage_error("unknown option " + vela::settings::quoted(word) + "; see tmx7410 --help");
-        if (!spec->takes_value) {
+        const OptionRule* option = find_option(word);
+        if (!option) usage_error("unknown option " + vela::settings::quoted(word) + "; see tmx7410 --help");
+        if (!option->takes_value) {
             if (inline_value) usage_error("option " + word + " takes no value");
             arguments.options[word] = "";
         } else if (inline_value) {

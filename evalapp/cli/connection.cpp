@@ -2,32 +2,31 @@
 
 #include "cli/failure.h"
 #include "cli/numbers.h"
-#include "link/device_link.h"
-#include "registers/register_map.h"
-#include "visual/register_access.h"
+#include "chip/link_error.h"
+#include "chip/register_map.h"
 
 namespace evalapp::cli {
 
 namespace {
 
-using link::check;
-using registers::reg::kCompanyId;
-using registers::reg::kCompanyIdValue;
+using chip::check;
+using chip::reg::kCompanyId;
+using chip::reg::kCompanyIdValue;
 
 // A script has no bar to watch.
-class NoProgress : public search::SearchProgress {
+class NoProgress : public chip::SearchProgress {
 public:
     void start(int) override {}
     void advance(int) override {}
 };
 
-void use_host_base(std::optional<int32_t> base) {
-    if (base) check(link::host_adapter()->put_SMBusBaseAddress(*base), "SMBusBaseAddress");
+void use_host_base(chip::Library& library, std::optional<int32_t> base) {
+    if (base) check(library.host_adapter()->put_SMBusBaseAddress(*base), "SMBusBaseAddress");
 }
 
 // Selects the port whose base address is `base`; the ports the machine has otherwise.
-void select_port(uint16_t base) {
-    const auto printer_port = link::printer_port();
+void select_port(chip::Library& library, uint16_t base) {
+    const auto printer_port = library.printer_port();
     uint8_t count = 0;
     check(printer_port->get_PrinterPortsDetected(&count), "PrinterPortsDetected");
     std::string bases;
@@ -44,51 +43,41 @@ void select_port(uint16_t base) {
 }
 
 // The engine as the search leaves it, then the board's polarity and the chip's address.
-void use_parallel_port(const LinkChoice& choice) {
-    select_port(choice.port);
-    const auto engine = link::engine();
+chip::Link use_parallel_port(chip::Library& library, const LinkChoice& choice) {
+    select_port(library, choice.port);
+    const auto engine = library.engine();
     const uint8_t address8 = uint8_t(choice.address7 << 1);
     check(engine->put_BitsToStayHigh(0), "BitsToStayHigh");
     check(engine->put_RepeatedStart(VARIANT_TRUE), "RepeatedStart");
     check(engine->put_DataInverted(choice.inverted ? VARIANT_TRUE : VARIANT_FALSE), "DataInverted");
     check(engine->put_DeviceAddress(address8), "DeviceAddress");
-    check(link::com_port().put_PortType(link::kPortTypeParallel), "PortType");
+    check(library.root().put_PortType(chip::kPortTypeParallel), "PortType");
     int16_t port_address = 0;
     check(engine->get_PortAddress(&port_address), "PortAddress");
-    link::SharedState& s = link::shared();
-    s.comms_medium = link::kParallelPort;
-    s.port_address = port_address;
-    s.device_address = address8;
+    return {.medium = chip::Medium::printer_port,
+            .port_address = port_address,
+            .device_address = address8,
+            .data_inverted = choice.inverted};
 }
 
-void use_host_smbus(const LinkChoice& choice) {
-    use_host_base(choice.base);
-    check(link::host_adapter()->put_DeviceAddress(choice.address7), "DeviceAddress");
-    check(link::com_port().put_PortType(link::kPortTypeSmbus), "PortType");
-    link::shared().comms_medium = link::kHostSmbus;
-    link::shared().device_address = choice.address7;
+chip::Link use_host_smbus(chip::Library& library, const LinkChoice& choice) {
+    use_host_base(library, choice.base);
+    check(library.host_adapter()->put_DeviceAddress(choice.address7), "DeviceAddress");
+    check(library.root().put_PortType(chip::kPortTypeSmbus), "PortType");
+    return {.medium = chip::Medium::host_smbus, .device_address = choice.address7};
 }
 
-// What the link is set up for now.
-Connection current_connection() {
-    const link::SharedState& s = link::shared();
-    Connection connection;
-    connection.parallel_port = s.comms_medium == link::kParallelPort;
-    if (connection.parallel_port) {
-        VARIANT_BOOL inverted = VARIANT_FALSE;
-        check(link::engine()->get_DataInverted(&inverted), "DataInverted");
-        connection.port = uint16_t(s.port_address);
-        connection.inverted = inverted != VARIANT_FALSE;
-        connection.address7 = uint8_t(s.device_address >> 1);
-    } else {
-        connection.port = uint16_t(link::host_smbus_base_address());
-        connection.address7 = s.device_address;
-    }
-    return connection;
+// From here on a transfer the chip does not acknowledge fails, instead of reading as 0xFF: a
+// verb never reports a value the chip did not send. The host SMBus fails such transfers anyway.
+std::unique_ptr<chip::Chip> insisting_on_acknowledge(std::unique_ptr<chip::Chip> chip) {
+    if (chip->link().on_printer_port())
+        check(chip->library().engine()->put_CheckForAck(VARIANT_TRUE), "CheckForAck");
+    return chip;
 }
 
-void require_tmx7410(const Connection& connection) {
-    const uint8_t company_id = read_chip(kCompanyId);
+void require_tmx7410(chip::Chip& chip) {
+    const Connection connection = connection_of(chip);
+    const uint8_t company_id = chip.read(kCompanyId);
     if (company_id == kCompanyIdValue) return;
     std::string hint = connection.parallel_port ? std::string("check the board and its cable, try ") +
                                                       (connection.inverted ? "--normal" : "--inverted")
@@ -107,42 +96,57 @@ std::string describe(const Connection& c) {
     return "the host SMBus at " + hex(c.port, 3) + ", address " + hex(c.address7);
 }
 
-ChipSearch::ChipSearch(bool parallel_port, bool smbus, std::optional<int32_t> base) {
+Connection connection_of(chip::Chip& chip) {
+    const chip::Link& link = chip.link();
+    Connection connection;
+    connection.parallel_port = link.on_printer_port();
+    connection.address7 = link.address7();
+    if (connection.parallel_port) {
+        VARIANT_BOOL inverted = VARIANT_FALSE;
+        check(chip.library().engine()->get_DataInverted(&inverted), "DataInverted");
+        connection.port = uint16_t(link.port_address);
+        connection.inverted = inverted != VARIANT_FALSE;
+    } else {
+        connection.port = uint16_t(chip.library().host_smbus_base_address());
+    }
+    return connection;
+}
+
+ChipSearch::ChipSearch(chip::Library library, bool parallel_port, bool smbus, std::optional<int32_t> base)
+    : search_(std::move(library)) {
     // The search counts a failure as "nothing found there"; a library that cannot even be
     // created is not that.
-    link::com_port();
-    if (smbus) use_host_base(base);
+    search_.library().root();
+    if (smbus) use_host_base(search_.library(), base);
     NoProgress progress;
     search_.run_search({.parallel_port = parallel_port, .smbus = smbus}, progress);
     list_ = search_.fill_result_list();
 }
 
-Connection ChipSearch::use(int index) {
-    search_.finish_search(list_.entries.at(index), index);
-    return current_connection();
+std::unique_ptr<chip::Chip> ChipSearch::use(int index) {
+    const chip::Link link = search_.finish_search(list_.entries.at(index), index);
+    return std::make_unique<chip::Chip>(search_.library(), link);
 }
 
-Connection connect(const LinkChoice& choice, bool require_chip) {
+std::unique_ptr<chip::Chip> connect(const LinkChoice& choice, bool require_chip) {
+    chip::Library library;
+    chip::Link link;
     switch (choice.medium) {
-    case LinkChoice::Medium::parallel_port: use_parallel_port(choice); break;
-    case LinkChoice::Medium::smbus: use_host_smbus(choice); break;
+    case LinkChoice::Medium::parallel_port: link = use_parallel_port(library, choice); break;
+    case LinkChoice::Medium::smbus: link = use_host_smbus(library, choice); break;
     case LinkChoice::Medium::first_found: {
-        ChipSearch search(true, true, choice.base);
+        ChipSearch search(library, true, true, choice.base);
         if (search.count() == 0) {
             std::string text = "no TMX7410 found on the parallel ports or the host SMBus";
             for (const QString& cause : search.causes()) text += "\n  " + cause.toStdString();
             throw Failure(Exit::not_found, text + "\ncheck the connections, or name the chip with --port or --smbus");
         }
-        return search.use(0);
+        return insisting_on_acknowledge(search.use(0));
     }
     }
-    const Connection connection = current_connection();
-    if (require_chip) require_tmx7410(connection);
-    return connection;
+    auto chip = std::make_unique<chip::Chip>(library, link);
+    if (require_chip) require_tmx7410(*chip);
+    return insisting_on_acknowledge(std::move(chip));
 }
-
-uint8_t read_chip(uint8_t reg) { return visual::read_byte(reg); }
-
-void write_chip(uint8_t reg, uint8_t value) { visual::write_byte(reg, value); }
 
 }  // namespace evalapp::cli

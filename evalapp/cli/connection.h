@@ -1,13 +1,15 @@
 #pragma once
-// Sets the library and the device link up for one chip, as the wizard's Finish does, so that
-// every verb then reaches it through read_register and write_register like the program.
+// Sets the library up for one chip, as the wizard's Finish does, and gives the chip object
+// through which every verb then reaches it, as the program does.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "chip/chip.h"
+#include "chip/device_search.h"
 #include "cli/link_choice.h"
-#include "search/device_search.h"
 
 namespace evalapp::cli {
 
@@ -20,29 +22,30 @@ struct Connection {
 
 // "printer port 0x378 (normal polarity), address 0x2E" or "the host SMBus at 0xB00, address 0x2E".
 std::string describe(const Connection& connection);
+// What the chip's link is, with the polarity and the host's base as the library says them now.
+Connection connection_of(chip::Chip& chip);
+// What the chip's link is, with the polarity and the host's base as the library says them now.
+Connection connection_of(chip::Chip& chip);
 
 // The device search over the chosen media, with the host base address when one is given.
 class ChipSearch {
 public:
-    ChipSearch(bool parallel_port, bool smbus, std::optional<int32_t> base);
+    ChipSearch(chip::Library library, bool parallel_port, bool smbus, std::optional<int32_t> base);
     int count() const { return int(list_.entries.size()); }
     // Why each medium searched found nothing, one line each.
     const QStringList& causes() const { return list_.causes; }
-    // Sets the find at `index` up, as Finish does for that entry, and says what it is.
-    Connection use(int index);
+    // Sets the find at `index` up, as Finish does for that entry, and gives its chip object.
+    std::unique_ptr<chip::Chip> use(int index);
 
 private:
-    search::DeviceSearch search_;
-    search::ResultList list_;
+    chip::DeviceSearch search_;
+    chip::ResultList list_;
 };
 
-// Sets the chosen chip up. A TMX7410 has to answer there (its Company ID) unless
-// `require_chip` is false, and only an explicit port can go without one. Throws a not-found
-// Failure naming what was tried and what to try next.
-Connection connect(const LinkChoice& choice, bool require_chip = true);
-
-// One register through the device link.
-uint8_t read_chip(uint8_t reg);
-void write_chip(uint8_t reg, uint8_t value);
+// Sets the chosen chip up on a library of its own. A TMX7410 has to answer there (its Company
+// ID) unless `require_chip` is false, and only an explicit port can go without one. Throws a
+// not-found Failure naming what was tried and what to try next. From then on a transfer the
+// chip does not acknowledge fails (chip::LinkError) instead of giving a value.
+std::unique_ptr<chip::Chip> connect(const LinkChoice& choice, bool require_chip = true);
 
 }  // namespace evalapp::cli

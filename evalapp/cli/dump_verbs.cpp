@@ -19,8 +19,8 @@ namespace evalapp::cli {
 
 namespace {
 
-using registers::decode_temperature;
-using registers::holds_temperature;
+using chip::decode_temperature;
+using chip::holds_temperature;
 
 QString q(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
@@ -52,14 +52,14 @@ void print_row(std::ostream& out, const RegisterEntry& entry, uint8_t value) {
 // configuration, which starts monitoring, last.
 int load_rank(const RegisterEntry& entry) {
     switch (entry.address) {
-    case registers::reg::kConfiguration: return 2;
+    case chip::reg::kConfiguration: return 2;
     case 0x4B: case 0xC0: return 1;  // Remote Function, Fan Speed Ramp
     default: return 0;
     }
 }
 
 bool loadable(const RegisterEntry& entry) {
-    return is_writable(entry) && entry.label_index != registers::kInterruptStatusLabel;
+    return is_writable(entry) && entry.label_index != chip::kInterruptStatusLabel;
 }
 
 struct Planned {
@@ -127,11 +127,11 @@ Exit run_dump(const Arguments& arguments, Output& output) {
     if (!arguments.words.empty()) usage_error("dump takes no arguments; see tmx7410 dump --help");
     const LinkChoice choice = link_choice(arguments);
 
-    connect(choice);
+    const std::unique_ptr<chip::Chip> chip = connect(choice);
     QJsonArray rows;
     if (!arguments.has("--json")) output.out << "ADDR  KEY                       ACCESS      VALUE\n";
-    for (const RegisterEntry& entry : registers::register_map()) {
-        const uint8_t value = read_chip(entry.address);
+    for (const RegisterEntry& entry : chip::register_map()) {
+        const uint8_t value = chip->read(entry.address);
         if (arguments.has("--json")) rows.append(json_row(entry, value));
         else print_row(output.out, entry, value);
     }
@@ -155,11 +155,11 @@ Exit run_load(const Arguments& arguments, Output& output) {
         return Exit::ok;
     }
 
-    connect(choice);
+    const std::unique_ptr<chip::Chip> chip = connect(choice);
     Exit result = Exit::ok;
     for (const Planned& p : plan) {
-        write_chip(p.entry->address, p.value);
-        const uint8_t held = read_chip(p.entry->address);
+        chip->write(p.entry->address, p.value);
+        const uint8_t held = chip->read(p.entry->address);
         output.out << hex(p.entry->address) << ' ' << key_of(*p.entry) << ": wrote " << hex(p.value);
         if (held == p.value) {
             output.out << ", ok\n";

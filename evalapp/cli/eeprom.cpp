@@ -3,13 +3,13 @@
 #include "cli/connection.h"
 #include "cli/numbers.h"
 #include "cli/verbs.h"
-#include "link/device_link.h"
+#include "chip/link_error.h"
 
 namespace evalapp::cli {
 
 namespace {
 
-using link::check;
+using chip::check;
 
 constexpr uint32_t kMemoryEnd = 0x10000;  // two address bytes
 constexpr uint32_t kMaxReadCount = 4096;
@@ -19,9 +19,9 @@ constexpr uint8_t kEepromAddress7 = 0x50;
 constexpr float kWriteCycleSeconds = 0.010f;
 constexpr std::size_t kBytesPerRow = 16;
 
-vela::com::ComPtr<_EEPROM> eeprom_driver(const Connection& board, uint8_t address7) {
+vela::com::ComPtr<_EEPROM> eeprom_driver(chip::Library& library, const Connection& board, uint8_t address7) {
     vela::com::ComPtr<_EEPROM> eeprom;
-    check(link::printer_port()->get_EEPROM(eeprom.put()), "EEPROM");
+    check(library.printer_port()->get_EEPROM(eeprom.put()), "EEPROM");
     // A new driver starts with inverted line codes, whatever the board is.
     check(eeprom->put_DataInverted(board.inverted ? VARIANT_TRUE : VARIANT_FALSE), "DataInverted");
     check(eeprom->put_DeviceAddress(uint8_t(address7 << 1)), "DeviceAddress");
@@ -79,10 +79,11 @@ Exit run_eeprom(const Arguments& arguments, Output& output) {
     if (choice.medium == LinkChoice::Medium::smbus) usage_error("the EEPROM is on the evaluation board: give --port, not --smbus");
 
     // A board found by the search is on a parallel port; the first find may not be.
-    Connection board = connect(choice, choice.medium != LinkChoice::Medium::parallel_port);
+    const std::unique_ptr<chip::Chip> chip = connect(choice, choice.medium != LinkChoice::Medium::parallel_port);
+    const Connection board = connection_of(*chip);
     if (!board.parallel_port)
         throw Failure(Exit::not_found, "the first TMX7410 found is on the host SMBus, not on a board; give --port");
-    const auto eeprom = eeprom_driver(board, address7);
+    const auto eeprom = eeprom_driver(chip->library(), board, address7);
     if (writing) {
         check(eeprom->put_FrameDelay(kWriteCycleSeconds), "FrameDelay");
         for (uint32_t i = 0; i < count; ++i)

@@ -21,7 +21,7 @@ std::string folded(std::string_view text) {
 const RegisterEntry* entry_named(std::string_view text) {
     const std::string wanted = folded(text);
     if (wanted.empty()) return nullptr;
-    for (const RegisterEntry& entry : registers::register_map())
+    for (const RegisterEntry& entry : chip::register_map())
         if (folded(entry.panel_caption) == wanted || folded(entry.current_name) == wanted) return &entry;
     return nullptr;
 }
@@ -29,7 +29,7 @@ const RegisterEntry* entry_named(std::string_view text) {
 }  // namespace
 
 const RegisterEntry* entry_at(uint8_t address) {
-    for (const RegisterEntry& entry : registers::register_map())
+    for (const RegisterEntry& entry : chip::register_map())
         if (entry.address == address) return &entry;
     return nullptr;
 }
@@ -59,7 +59,7 @@ std::string key_of(const RegisterEntry& entry) {
     return key;
 }
 
-bool is_writable(const RegisterEntry& entry) { return entry.access == registers::Access::read_write; }
+bool is_writable(const RegisterEntry& entry) { return entry.access == chip::Access::read_write; }
 
 std::vector<std::string> bits_set(const RegisterEntry& entry, uint8_t value) {
     std::vector<std::string> names;

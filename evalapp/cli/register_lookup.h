@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "registers/register_map.h"
+#include "chip/register_map.h"
 
 namespace evalapp::cli {
 
-using registers::RegisterEntry;
+using chip::RegisterEntry;
 
 // The map's entry for an address; null when the map has none.
 const RegisterEntry* entry_at(uint8_t address);

@@ -12,8 +12,8 @@ namespace evalapp::cli {
 
 namespace {
 
-using registers::decode_temperature;
-using registers::holds_temperature;
+using chip::decode_temperature;
+using chip::holds_temperature;
 
 std::vector<std::string_view> link_options_and(std::string_view option) {
     std::vector<std::string_view> options = kLinkOptions;
@@ -37,7 +37,7 @@ uint8_t value_for(const RegisterEntry& entry, std::string_view text, bool celsiu
     const auto degrees = parse_celsius(text);
     if (!degrees)
         usage_error(what + " " + vela::settings::quoted(text) + " is not a whole number of degrees from -128 to 127");
-    return registers::encode_temperature(*degrees);
+    return chip::encode_temperature(*degrees);
 }
 
 }  // namespace
@@ -53,8 +53,8 @@ Exit run_get(const Arguments& arguments, Output& output) {
     }
     const LinkChoice choice = link_choice(arguments);
 
-    connect(choice);
-    for (const RegisterEntry* entry : entries) output.out << value_text(read_chip(entry->address), celsius) << '\n';
+    const std::unique_ptr<chip::Chip> chip = connect(choice);
+    for (const RegisterEntry* entry : entries) output.out << value_text(chip->read(entry->address), celsius) << '\n';
     return Exit::ok;
 }
 
@@ -73,13 +73,13 @@ Exit run_set(const Arguments& arguments, Output& output) {
     }
     const LinkChoice choice = link_choice(arguments);
 
-    connect(choice);
+    const std::unique_ptr<chip::Chip> chip = connect(choice);
     Exit result = Exit::ok;
     for (const auto& [entry, value] : writes) {
-        write_chip(entry->address, value);
-        const uint8_t held = read_chip(entry->address);
+        chip->write(entry->address, value);
+        const uint8_t held = chip->read(entry->address);
         output.out << value_text(held, celsius) << '\n';
-        if (held != value && entry->label_index != registers::kInterruptStatusLabel) {
+        if (held != value && entry->label_index != chip::kInterruptStatusLabel) {
             output.err << "tmx7410 set: " << hex(entry->address) << ' ' << key_of(*entry) << ": wrote " << hex(value)
                        << ", the chip holds " << hex(held) << '\n';
             result = Exit::mismatch;

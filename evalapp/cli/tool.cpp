@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "cli/verbs.h"
-#include "link/device_link.h"
-#include "search/device_search.h"
+#include "chip/link_error.h"
+#include "chip/device_search.h"
 #include "vela/com/hresult.h"
 #include "vela/kernel/settings.h"
 
@@ -47,8 +47,8 @@ void print_overview(std::ostream& out) {
 }
 
 // What the library said, and what usually helps.
-std::string library_failure(const link::LinkError& error) {
-    std::string text = "the library failed: " + search::failure_reason(error).toStdString();
+std::string library_failure(const chip::LinkError& error) {
+    std::string text = "the library failed: " + chip::failure_reason(error).toStdString();
     if (error.code() == REGDB_E_CLASSNOTREG)
         text += "\nregister it first: build/bin/regsvr build/bin/libVelaComPort01.so (VELA_COM_REGISTRY names the registry)";
     else
@@ -59,7 +59,7 @@ std::string library_failure(const link::LinkError& error) {
 Exit run_verb(const Verb& verb, const Arguments& arguments, Output& output) {
     try {
         return verb.run(arguments, output);
-    } catch (const link::LinkError& error) {
+    } catch (const chip::LinkError& error) {
         throw Failure(Exit::io, library_failure(error));
     }
 }
@@ -87,16 +87,13 @@ int run(const std::vector<std::string>& words, std::ostream& out, std::ostream& 
             out << verb->help << (verb->takes_link ? kLinkHelp : "");
             return int(Exit::ok);
         }
-        const Exit code = run_verb(*verb, arguments, output);
-        link::reset_shared_state();  // the library's objects go, and the ports with them
-        return int(code);
+        // The verb's chip object, and with it the library's objects and the ports, went with it.
+        return int(run_verb(*verb, arguments, output));
     } catch (const Failure& failure) {
-        link::reset_shared_state();
         err << "tmx7410" << (verb_name.empty() || !find_verb(verb_name) ? "" : " " + verb_name) << ": " << failure.what()
             << '\n';
         return int(failure.code());
     } catch (const std::exception& error) {
-        link::reset_shared_state();
         err << "tmx7410: " << error.what() << '\n';
         return int(Exit::io);
     }

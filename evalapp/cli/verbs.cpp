@@ -78,11 +78,15 @@ constexpr std::string_view kWatchHelp =
     "\n"
     "Reads both temperatures, the fan drive and the interrupt status every MS milliseconds\n"
     "(1000) and writes one CSV row per reading:\n"
-    "  time,internal_c,external_c,fan_drive,interrupt_status\n"
-    "  2024-05-01T12:00:00.125Z,25,27,0,0x00\n"
-    "The time is UTC in ISO 8601. Rows go to standard output, or with --csv to FILE, and then\n"
-    "standard output shows a line whenever a value changes. It stops after N rows (no --count:\n"
-    "never) or on Ctrl-C (SIGINT) or SIGTERM, with the last row whole, and exits 0.\n";
+    "  time,internal_c,external_c,fan_drive,interrupt_status,status\n"
+    "  2024-05-01T12:00:00.125Z,25,27,0,0x00,ok\n"
+    "  2024-05-01T12:00:01.125Z,,,,,no answer\n"
+    "The time is UTC in ISO 8601. A reading the chip did not answer whole (a dropout, a cable\n"
+    "pulled) keeps its row with the values empty and the status \"no answer\"; the watch goes\n"
+    "on and says on standard error when the chip stopped answering, why, and when it answers\n"
+    "again. Rows go to standard output, or with --csv to FILE, and then standard output shows\n"
+    "a line whenever a value changes. It stops after N rows (no --count: never) or on Ctrl-C\n"
+    "(SIGINT) or SIGTERM, with the last row whole, and exits 0.\n";
 
 constexpr std::string_view kEepromHelp =
     "usage: tmx7410 eeprom read ADDR [COUNT] [LINK OPTIONS] [--eeprom-address HEX]\n"

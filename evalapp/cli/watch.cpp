@@ -13,17 +13,19 @@
 #include "cli/numbers.h"
 #include "cli/stop_signals.h"
 #include "cli/verbs.h"
-#include "registers/register_map.h"
+#include "chip/chip_registers.h"
+#include "chip/device_search.h"
+#include "chip/link_error.h"
 #include "vela/kernel/settings.h"
 
 namespace evalapp::cli {
 
 namespace {
 
-using namespace registers::reg;
-using registers::decode_temperature;
+using namespace chip::reg;
+using chip::decode_temperature;
 
-constexpr std::string_view kHeader = "time,internal_c,external_c,fan_drive,interrupt_status";
+constexpr std::string_view kHeader = "time,internal_c,external_c,fan_drive,interrupt_status,status";
 constexpr uint32_t kDefaultIntervalMs = 1000;
 constexpr uint32_t kMaxIntervalMs = 86'400'000;  // a day
 constexpr auto kStopCheck = std::chrono::milliseconds(20);
@@ -33,15 +35,45 @@ struct Reading {
     bool operator==(const Reading&) const = default;
 };
 
-Reading read_monitor() {
-    return {read_chip(kInternalTemp), read_chip(kExternalTemp), read_chip(kAnalogOutput), read_chip(kInterruptStatus)};
+Reading read_monitor(chip::Chip& chip) {
+    const chip::TemperatureBytes temperatures = chip::read_temperatures(chip);
+    const uint8_t fan_drive = chip.read(kAnalogOutput);
+    return {temperatures.internal, temperatures.external, fan_drive, chip::read_interrupt_status(chip)};
 }
 
+std::string now_text() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString(); }
+
 std::string csv_row(const Reading& r) {
-    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString() + ',' +
-           std::to_string(decode_temperature(r.internal)) + ',' + std::to_string(decode_temperature(r.external)) + ',' +
-           std::to_string(r.fan_drive) + ',' + hex(r.interrupt_status);
+    return now_text() + ',' + std::to_string(decode_temperature(r.internal)) + ',' +
+           std::to_string(decode_temperature(r.external)) + ',' + std::to_string(r.fan_drive) + ',' +
+           hex(r.interrupt_status) + ",ok";
 }
+
+// A reading the chip did not answer whole shows no value at all: none of them was sent.
+std::string no_answer_row() { return now_text() + ",,,,,no answer"; }
+
+// Says once when the chip stops answering and once when it answers again.
+class Outage {
+public:
+    explicit Outage(std::ostream& err) : err_(err) {}
+    void failed(const chip::LinkError& error) {
+        if (since_) return;
+        since_ = now_text();
+        err_ << "tmx7410 watch: no answer since " << *since_ << ": "
+             << chip::failure_reason(error).toStdString() << "; retrying at every tick\n"
+             << std::flush;
+    }
+    void answered() {
+        if (!since_) return;
+        err_ << "tmx7410 watch: answering again at " << now_text() << " (no answer since " << *since_ << ")\n"
+             << std::flush;
+        since_.reset();
+    }
+
+private:
+    std::ostream& err_;
+    std::optional<std::string> since_;
+};
 
 std::string change_line(const Reading& r) {
     return "internal " + std::to_string(decode_temperature(r.internal)) + " C, external " +
@@ -95,17 +127,24 @@ Exit run_watch(const Arguments& arguments, Output& output) {
     if (const auto path = arguments.value("--csv")) csv.emplace(*path);
 
     const StopSignals signals;
-    connect(choice);
+    const std::unique_ptr<chip::Chip> chip = connect(choice);
     const auto row = [&](std::string_view line) { csv ? csv->write(line) : void(output.out << line << '\n' << std::flush); };
     row(kHeader);
     std::optional<Reading> last;
+    Outage outage(output.err);
     auto next_tick = std::chrono::steady_clock::now();
     for (uint32_t rows = 0; !count || rows < *count; ++rows) {
         if (rows > 0) wait_until(next_tick, signals);
         if (signals.stop_requested()) break;
-        const Reading reading = read_monitor();
-        row(csv_row(reading));
-        if (csv && reading != last) output.out << change_line(reading) << '\n' << std::flush;
+        std::optional<Reading> reading;
+        try {
+            reading = read_monitor(*chip);
+            outage.answered();
+        } catch (const chip::LinkError& error) {
+            outage.failed(error);
+        }
+        row(reading ? csv_row(*reading) : no_answer_row());
+        if (csv && reading && reading != last) output.out << change_line(*reading) << '\n' << std::flush;
         last = reading;
         next_tick = std::max(next_tick + interval, std::chrono::steady_clock::now());  // late: no burst
     }

@@ -2,14 +2,14 @@
 
 #include <exception>
 
-#include "link/device_link.h"
-#include "search/search_texts.h"
+#include "chip/chip.h"
+#include "chip/search_texts.h"
 
 namespace evalapp::mainwin {
 
 namespace {
 
-using search::hex_text;
+using chip::hex_text;
 
 QString polarity_text(const std::optional<bool>& inverted) {
     if (!inverted) return {};
@@ -28,7 +28,7 @@ std::optional<Value> reported(Read read) {
 }  // namespace
 
 QString connection_text(const Connection& c) {
-    const QString device = search::kChipName + QStringLiteral(" at ") + hex_text(c.address7) + QStringLiteral("h");
+    const QString device = chip::kChipName + QStringLiteral(" at ") + hex_text(c.address7) + QStringLiteral("h");
     switch (c.medium) {
         case Connection::Medium::printer_port:
             return device + QStringLiteral(" on printer port ") + hex_text(c.port_address) + QStringLiteral("h") +
@@ -38,26 +38,21 @@ QString connection_text(const Connection& c) {
                    (c.smbus_base ? QStringLiteral(" at ") + hex_text(*c.smbus_base) + QStringLiteral("h") : QString());
         case Connection::Medium::none: break;
     }
-    return QStringLiteral("No ") + search::kChipName + QStringLiteral(" chosen yet");
+    return QStringLiteral("No ") + chip::kChipName + QStringLiteral(" chosen yet");
 }
 
-Connection current_connection() {
-    const link::SharedState& s = link::shared();
+Connection connection_of(chip::Chip& chip) {
+    const chip::Link& link = chip.link();
     Connection c;
-    if (s.device_address == 0) return c;
-    if (s.comms_medium == link::kParallelPort) {
+    if (link.device_address == 0) return c;  // the wizard's Finish could not set it up
+    c.address7 = link.address7();
+    if (link.on_printer_port()) {
         c.medium = Connection::Medium::printer_port;
-        c.address7 = uint8_t(s.device_address >> 1);
-        c.port_address = uint16_t(s.port_address);
-        c.data_inverted = reported<bool>([] {
-            VARIANT_BOOL inverted = VARIANT_FALSE;
-            link::check(link::engine()->get_DataInverted(&inverted), "DataInverted");
-            return inverted != VARIANT_FALSE;
-        });
+        c.port_address = uint16_t(link.port_address);
+        c.data_inverted = link.data_inverted;
     } else {
         c.medium = Connection::Medium::host_smbus;
-        c.address7 = s.device_address;
-        c.smbus_base = reported<uint16_t>([] { return uint16_t(link::host_smbus_base_address()); });
+        c.smbus_base = reported<uint16_t>([&] { return uint16_t(chip.library().host_smbus_base_address()); });
     }
     return c;
 }

@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <optional>
 
+namespace evalapp::chip {
+class Chip;
+}
+
 namespace evalapp::mainwin {
 
 struct Connection {
@@ -16,13 +20,13 @@ struct Connection {
     Medium medium = Medium::none;
     uint8_t address7 = 0;
     uint16_t port_address = 0;               // printer port
-    std::optional<bool> data_inverted;       // printer port, as far as the library could say
+    std::optional<bool> data_inverted;       // printer port, when known
     std::optional<uint16_t> smbus_base;      // host SMBus, as far as the library could say
 };
 
 QString connection_text(const Connection& connection);
 
-// What the link and the library say now. No device before a wizard has finished.
-Connection current_connection();
+// The chip's link, with the host SMBus's base as the library says it now.
+Connection connection_of(chip::Chip& chip);
 
 }  // namespace evalapp::mainwin

@@ -34,20 +34,20 @@ frmAbout::frmAbout(QWidget* owner)
     setWindowTitle(QStringLiteral("About ") + program_title());
 
     (new ChipPicture(false, this))->setGeometry(ui::twips_rect(120, 120, 795, 2190));
-    lblTitle_ = label_at(this, ui::twips_rect(1050, 240, 3885, 480), program_title());
-    lblTitle_->setFont(windows_font(8, true));
-    lblVersion_ = label_at(this, ui::twips_rect(1050, 780, 3885, 225), program_version_text());
-    lblDescription_ = label_at(this, ui::twips_rect(1050, 1125, 3885, 1170),
-                               QStringLiteral("This software allows the user to read and write to an TMX7410 "
-                                              "connected to the PIIX4 SMBus or alternatively, an TMX7410 "
-                                              "Evaluation Board connected to either a parallel printer port "
-                                              "or a PIIX4 SMBus "));
+    title_label_ = label_at(this, ui::twips_rect(1050, 240, 3885, 480), program_title());
+    title_label_->setFont(windows_font(8, true));
+    version_label_ = label_at(this, ui::twips_rect(1050, 780, 3885, 225), program_version_text());
+    description_label_ = label_at(this, ui::twips_rect(1050, 1125, 3885, 1170),
+                                  QStringLiteral("This software allows the user to read and write to an TMX7410 "
+                                                 "connected to the PIIX4 SMBus or alternatively, an TMX7410 "
+                                                 "Evaluation Board connected to either a parallel printer port "
+                                                 "or a PIIX4 SMBus "));
     build_notes();
 
-    cmdOK_ = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK_->setGeometry(ui::twips_rect(3720, 2640, 1260, 345));
-    cmdOK_->setDefault(true);
-    connect(cmdOK_, &QPushButton::clicked, this, &frmAbout::on_cmdOK_clicked);
+    ok_button_ = new QPushButton(QStringLiteral("OK"), this);
+    ok_button_->setGeometry(ui::twips_rect(3720, 2640, 1260, 345));
+    ok_button_->setDefault(true);
+    connect(ok_button_, &QPushButton::clicked, this, &frmAbout::on_ok_clicked);
 }
 
 // The credit line and the legal notice below the separator.
@@ -58,12 +58,12 @@ void frmAbout::build_notes() {
              QStringLiteral("Provided as is, without warranty of any kind."));
 }
 
-void frmAbout::on_cmdOK_clicked() { close(); }
+void frmAbout::on_ok_clicked() { close(); }
 
 // OK is the cancel button as well: Escape presses it.
 void frmAbout::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        cmdOK_->click();
+        ok_button_->click();
         return;
     }
     QDialog::keyPressEvent(event);

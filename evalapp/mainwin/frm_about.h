@@ -14,10 +14,10 @@ class frmAbout : public QDialog {
 public:
     explicit frmAbout(QWidget* owner);
 
-    QLabel& lblTitle() { return *lblTitle_; }
-    QLabel& lblVersion() { return *lblVersion_; }
-    QLabel& lblDescription() { return *lblDescription_; }
-    QPushButton& cmdOK() { return *cmdOK_; }
+    QLabel& title_label() { return *title_label_; }
+    QLabel& version_label() { return *version_label_; }
+    QLabel& description_label() { return *description_label_; }
+    QPushButton& ok_button() { return *ok_button_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -25,12 +25,12 @@ protected:
 
 private:
     void build_notes();
-    void on_cmdOK_clicked();
+    void on_ok_clicked();
 
-    QLabel* lblTitle_ = nullptr;
-    QLabel* lblVersion_ = nullptr;
-    QLabel* lblDescription_ = nullptr;
-    QPushButton* cmdOK_ = nullptr;
+    QLabel* title_label_ = nullptr;
+    QLabel* version_label_ = nullptr;
+    QLabel* description_label_ = nullptr;
+    QPushButton* ok_button_ = nullptr;
 };
 
 }  // namespace evalapp::mainwin

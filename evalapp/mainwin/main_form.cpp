@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <array>
 
+#include "chip/chip.h"
 #include "mainwin/connection_text.h"
 #include "mainwin/context_ids.h"
 #include "mainwin/frm_about.h"
@@ -39,7 +40,8 @@ constexpr Qt::WindowFlags kFixedWindow = Qt::Window | Qt::CustomizeWindowHint | 
 
 }  // namespace
 
-MainForm::MainForm(QWidget* parent) : QWidget(parent, kFixedWindow), tabs_(new QTabWidget(this)) {
+MainForm::MainForm(chip::Library library, QWidget* parent)
+    : QWidget(parent, kFixedWindow), library_(std::move(library)), tabs_(new QTabWidget(this)) {
     setWindowTitle(program_title());
     setFont(windows_font(8));
     setFixedSize(ui::px(9720), ui::px(5760));
@@ -66,9 +68,9 @@ void MainForm::build_tabs() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tabs_);
-    connect(tabs_, &QTabWidget::currentChanged, this, &MainForm::on_Main_Form_Tab_currentChanged);
-    connect(&title_->Command3(), &QPushButton::clicked, this, &MainForm::on_Command3_clicked);
-    connect(&title_->SearchAgainCMD(), &QPushButton::clicked, this, &MainForm::search_again);
+    connect(tabs_, &QTabWidget::currentChanged, this, &MainForm::on_tabs_current_changed);
+    connect(&title_->about_button(), &QPushButton::clicked, this, &MainForm::on_about_clicked);
+    connect(&title_->search_again_button(), &QPushButton::clicked, this, &MainForm::search_again);
 }
 
 // A wizard still open goes first, while the panels it would resume are still here.
@@ -77,6 +79,13 @@ MainForm::~MainForm() {
         disconnect(search_again_, nullptr, this, nullptr);
         delete search_again_.data();
     }
+    use_chip(nullptr);  // the tabs let go of it before it goes
+}
+
+void MainForm::use_chip(std::unique_ptr<chip::Chip> chip) {
+    read_write_->set_chip(chip.get());
+    visual_->set_chip(chip.get());
+    chip_ = std::move(chip);
 }
 
 // A pointer move reaches the tab control only through widgets that track the pointer and pass
@@ -89,7 +98,7 @@ void MainForm::track_pointer_on_tab_control() {
     tabs_->tabBar()->installEventFilter(this);
 }
 
-void MainForm::on_Main_Form_Tab_currentChanged(int tab) {
+void MainForm::on_tabs_current_changed(int tab) {
     switch (tab) {
         case 0: return read_write_->stop_continuous_reading();
         case 1: return read_write_->enter_read_write_tab();
@@ -97,7 +106,7 @@ void MainForm::on_Main_Form_Tab_currentChanged(int tab) {
     }
 }
 
-void MainForm::on_Command3_clicked() {
+void MainForm::on_about_clicked() {
     if (!about_) about_ = new frmAbout(this);
     about_->show();
     about_->raise();
@@ -128,19 +137,21 @@ void MainForm::search_again() {
 
 search::InitForm* MainForm::search_again_wizard() const { return search_again_.data(); }
 
-void MainForm::show_connection() { title_->ConnectionLBL().setText(connection_text(current_connection())); }
+void MainForm::show_connection() {
+    title_->connection_label().setText(connection_text(chip_ ? connection_of(*chip_) : Connection{}));
+}
 
 void MainForm::on_help_key_pressed() { ContextIDs::help_context(kTabTopics.at(size_t(tabs_->currentIndex()))); }
 
 bool MainForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseMove && (watched == tabs_ || watched == tabs_->tabBar()))
-        on_Main_Form_Tab_pointer_moved(static_cast<QMouseEvent*>(event)->globalPosition());
+        on_tabs_pointer_moved(static_cast<QMouseEvent*>(event)->globalPosition());
     return QWidget::eventFilter(watched, event);
 }
 
 // Only the tab control's own surface counts: its tab bar, its frame and the bare page. A move
 // over anything placed on a page reaches here too when that widget passes it on.
-void MainForm::on_Main_Form_Tab_pointer_moved(const QPointF& global_position) {
+void MainForm::on_tabs_pointer_moved(const QPointF& global_position) {
     QWidget* under = tabs_->childAt(tabs_->mapFromGlobal(global_position).toPoint());
     const bool on_surface = !under || under == tabs_->currentWidget() || under->parentWidget() == tabs_ ||
                             under->parentWidget() == tabs_->tabBar();

@@ -5,9 +5,15 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
+
+#include "chip/library.h"
 
 class QTabWidget;
 
+namespace evalapp::chip {
+class Chip;
+}
 namespace evalapp::registers {
 class ReadWriteTab;
 }
@@ -26,10 +32,17 @@ class frmAbout;
 class MainForm : public QWidget {
     Q_OBJECT
 public:
-    explicit MainForm(QWidget* parent = nullptr);
+    // `library`: the one the wizard searched with, which the chip objects it hands over share.
+    explicit MainForm(chip::Library library = {}, QWidget* parent = nullptr);
     ~MainForm() override;
 
-    QTabWidget& Main_Form_Tab() { return *tabs_; }
+    // The chip the tabs talk to from now on, in place of the one before.
+    void use_chip(std::unique_ptr<chip::Chip> chip);
+    // None until a wizard has handed one over.
+    chip::Chip* chip() const { return chip_.get(); }
+    chip::Library& library() { return library_; }
+
+    QTabWidget& tabs() { return *tabs_; }  // "Main_Form_Tab"
     TitlePage& title_page() { return *title_; }
     registers::ReadWriteTab& read_write_tab() { return *read_write_; }
     visual::VisualTab& visual_tab() { return *visual_; }
@@ -58,11 +71,13 @@ private:
     void build_tabs();
     void track_pointer_on_tab_control();
     void centre_on_owner();
-    void on_Main_Form_Tab_currentChanged(int tab);
-    void on_Main_Form_Tab_pointer_moved(const QPointF& global_position);
-    void on_Command3_clicked();
+    void on_tabs_current_changed(int tab);
+    void on_tabs_pointer_moved(const QPointF& global_position);
+    void on_about_clicked();
     void on_help_key_pressed();
 
+    chip::Library library_;
+    std::unique_ptr<chip::Chip> chip_;
     QTabWidget* tabs_ = nullptr;
     TitlePage* title_ = nullptr;
     registers::ReadWriteTab* read_write_ = nullptr;

@@ -17,13 +17,13 @@ class TitlePage : public QWidget {
 public:
     explicit TitlePage(QWidget* parent = nullptr);
 
-    ChipPicture& Image2() { return *Image2_; }
-    QLabel& Label4() { return *Label4_; }
-    QLabel& Label5() { return *Label5_; }
-    QLabel& Label6() { return *Label6_; }
-    QPushButton& Command3() { return *Command3_; }
-    QLabel& ConnectionLBL() { return *ConnectionLBL_; }
-    QPushButton& SearchAgainCMD() { return *SearchAgainCMD_; }
+    ChipPicture& chip_picture() { return *chip_picture_; }
+    QLabel& program_title_label() { return *program_title_label_; }
+    QLabel& version_caption_label() { return *version_caption_label_; }
+    QLabel& version_number_label() { return *version_number_label_; }
+    QPushButton& about_button() { return *about_button_; }
+    QLabel& connection_label() { return *connection_label_; }
+    QPushButton& search_again_button() { return *search_again_button_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -32,13 +32,14 @@ protected:
 private:
     void place_controls();
 
-    ChipPicture* Image2_ = nullptr;
-    QLabel* Label4_ = nullptr;
-    QLabel* Label5_ = nullptr;
-    QLabel* Label6_ = nullptr;
-    QPushButton* Command3_ = nullptr;
-    QLabel* ConnectionLBL_ = nullptr;
-    QPushButton* SearchAgainCMD_ = nullptr;
+    // Beside each control its form name; only the last two carry theirs as object names.
+    ChipPicture* chip_picture_ = nullptr;         // Image2
+    QLabel* program_title_label_ = nullptr;       // Label4
+    QLabel* version_caption_label_ = nullptr;     // Label5
+    QLabel* version_number_label_ = nullptr;      // Label6
+    QPushButton* about_button_ = nullptr;         // Command3
+    QLabel* connection_label_ = nullptr;          // "ConnectionLBL"
+    QPushButton* search_again_button_ = nullptr;  // "SearchAgainCMD"
 };
 
 }  // namespace evalapp::mainwin

@@ -6,7 +6,7 @@ using ui::Highlight;
 
 namespace {
 
-bool is_label(int index) { return index >= 1 && index <= kRegisterCount; }
+bool is_label(int index) { return index >= 1 && index <= chip::kRegisterCount; }
 
 // The clicked label's next state, once the others are reset. A user's click always finds it
 // hovered and so leaves it yellow; a label set green before a programmatic click ends the same.
@@ -36,7 +36,7 @@ void LabelHighlights::click(int index) {
     if (state(index) == Highlight::selected_hover) {
         set_state(index, Highlight::hover);
     } else {
-        for (int other = 1; other <= kRegisterCount; ++other)
+        for (int other = 1; other <= chip::kRegisterCount; ++other)
             if (other != index) set_state(other, Highlight::normal);
     }
     set_state(index, after_click(state(index)));
@@ -53,7 +53,7 @@ void LabelHighlights::pointer_entered(int index) {
 void LabelHighlights::pointer_left(int index) { set_state(index, ui::without_hover(state(index))); }
 
 std::optional<int> LabelHighlights::highlighted() const {
-    for (int index = 1; index <= kRegisterCount; ++index) {
+    for (int index = 1; index <= chip::kRegisterCount; ++index) {
         const Highlight h = state(index);
         if (h == Highlight::selected || h == Highlight::selected_hover) return index;
     }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "registers/register_map.h"
+#include "chip/register_map.h"
 #include "ui/highlight_label.h"
 
 namespace evalapp::registers {
@@ -32,7 +32,7 @@ public:
     int selected_label() const { return selected_; }  // rw_selected_label
 
 private:
-    std::array<ui::Highlight, kRegisterCount + 1> states_{};  // [0] unused
+    std::array<ui::Highlight, chip::kRegisterCount + 1> states_{};  // [0] unused
     uint8_t active_ = 0;
     int16_t selected_ = 0;
 };

@@ -16,6 +16,8 @@ namespace evalapp::registers {
 
 namespace {
 
+using chip::register_map;
+using chip::RegisterEntry;
 using ui::twips_rect;
 
 // Liberation Sans is metric-compatible with Arial and stands in for MS Sans Serif as well.
@@ -37,7 +39,7 @@ QLabel* caption(QWidget* parent, const QString& text, const QRect& rect) {
     return place(new QLabel(text, parent), rect);
 }
 
-struct FrameSpec {
+struct FrameLayout {
     const char* caption;  // also the register map's group
     int left, top, width, height;
     int columns;          // of register labels
@@ -45,10 +47,10 @@ struct FrameSpec {
 
 // The framed panels, in twips on the tab. The first three hold the value, the entry boxes
 // and the current register; the others hold the register labels of their group.
-constexpr FrameSpec kValueFrame{"Read/Write", 120, 720, 4095, 2535, 0};
-constexpr FrameSpec kEntryFrame{"Write", 4320, 720, 1455, 2535, 0};
-constexpr FrameSpec kCurrentFrame{"", 5880, 720, 3735, 2535, 0};
-constexpr FrameSpec kGroupFrames[] = {
+constexpr FrameLayout kValueFrame{"Read/Write", 120, 720, 4095, 2535, 0};
+constexpr FrameLayout kEntryFrame{"Write", 4320, 720, 1455, 2535, 0};
+constexpr FrameLayout kCurrentFrame{"", 5880, 720, 3735, 2535, 0};
+constexpr FrameLayout kGroupFrames[] = {
     {"Device ", 120, 3360, 2535, 615, 2},
     {"Configuration and Interrupt", 120, 4080, 2535, 1575, 1},
     {"Trip Points", 2760, 3360, 2535, 2295, 1},
@@ -56,9 +58,9 @@ constexpr FrameSpec kGroupFrames[] = {
     {"Data In/Out", 7440, 3360, 2175, 2295, 1},
 };
 
-PanelFrame* make_frame(QWidget& tab, const FrameSpec& spec, ReadWriteControls& c) {
-    auto* frame = place(new PanelFrame(QString::fromUtf8(spec.caption), &tab),
-                        ui::tab_page_rect(spec.left, spec.top, spec.width, spec.height));
+PanelFrame* make_frame(QWidget& tab, const FrameLayout& layout, ReadWriteControls& c) {
+    auto* frame = place(new PanelFrame(QString::fromUtf8(layout.caption), &tab),
+                        ui::tab_page_rect(layout.left, layout.top, layout.width, layout.height));
     c.frames.push_back(frame);
     return frame;
 }
@@ -97,7 +99,7 @@ void build_bit_digits(PanelFrame* frame, ReadWriteControls& c) {
         digit->setAlignment(Qt::AlignCenter);
         digit->setToolTip(QStringLiteral("Click to change"));
         digit->make_keyboard_reachable();
-        c.bit[std::size_t(bit)] = digit;
+        c.bit_digits[std::size_t(bit)] = digit;
     }
 }
 
@@ -106,26 +108,30 @@ void build_bit_names(PanelFrame* frame, ReadWriteControls& c) {
     c.bit_lines->lower();
     std::vector<QPolygon> lines;
     for (int bit = 0; bit < 8; ++bit) {
-        c.bitname[std::size_t(bit)] = place(new QLabel(frame), twips_rect(kNameLeft, name_top(bit), kNameWidth, kNameRow),
-                                            QStringLiteral("bitname(%1)").arg(bit));
+        c.bit_names[std::size_t(bit)] =
+            place(new QLabel(frame), twips_rect(kNameLeft, name_top(bit), kNameWidth, kNameRow),
+                  QStringLiteral("bitname(%1)").arg(bit));
         lines.push_back(line_to_name(bit));
     }
     c.bit_lines->set_paths(std::move(lines));
 }
 
 void build_value_captions(PanelFrame* frame, ReadWriteControls& c) {
-    c.Label7 = place(new PointerLabel(QStringLiteral("0"), frame), twips_rect(120, 270, 600, 255), QStringLiteral("Label7"));
+    c.hex_value_label = place(new PointerLabel(QStringLiteral("0"), frame), twips_rect(120, 270, 600, 255),
+                              QStringLiteral("Label7"));
     c.hex_caption = place(new PointerLabel(QStringLiteral("(Hex)"), frame), twips_rect(720, 270, 600, 255),
                           QStringLiteral("hex_caption"));
-    c.Label8 = place(new PointerLabel(QStringLiteral("0"), frame), twips_rect(120, 525, 600, 255), QStringLiteral("Label8"));
+    c.decimal_value_label = place(new PointerLabel(QStringLiteral("0"), frame), twips_rect(120, 525, 600, 255),
+                                  QStringLiteral("Label8"));
     caption(frame, QStringLiteral("(Dec)"), twips_rect(720, 525, 600, 255));
     caption(frame, QStringLiteral("(Click Digits)"), twips_rect(120, 780, 1200, 240));
 }
 
 void build_continuous_switch(PanelFrame* frame, ReadWriteControls& c) {
-    c.SSRibbon5 = place(new QPushButton(frame), twips_rect(120, 2265, 420, 240), QStringLiteral("SSRibbon5"));
-    c.SSRibbon5->setCheckable(true);
-    c.SSRibbon5->setAccessibleName(QStringLiteral("Continuous reading"));
+    c.continuous_reading_switch =
+        place(new QPushButton(frame), twips_rect(120, 2265, 420, 240), QStringLiteral("SSRibbon5"));
+    c.continuous_reading_switch->setCheckable(true);
+    c.continuous_reading_switch->setAccessibleName(QStringLiteral("Continuous reading"));
     c.continuous_frame = place(new PanelFrame(QString(), frame), twips_rect(600, 2250, 3375, 270),
                                QStringLiteral("continuous_frame"));
     c.continuous_reading_label = place(new QLabel(QStringLiteral("Continuous Reading is Off"), c.continuous_frame),
@@ -157,11 +163,11 @@ QPushButton* update_button(QWidget* frame, int top, const QString& name) {
 void build_entry_frame(QWidget& tab, ReadWriteControls& c) {
     PanelFrame* frame = make_frame(tab, kEntryFrame, c);
     caption(frame, QStringLiteral("Hex"), twips_rect(120, 300, 795, 240));
-    c.Text6 = entry_box(frame, 540, 2, QStringLiteral("Text6"));
-    c.Command4 = update_button(frame, 540, QStringLiteral("Command4"));
+    c.hex_entry = entry_box(frame, 540, 2, QStringLiteral("Text6"));
+    c.write_hex_button = update_button(frame, 540, QStringLiteral("Command4"));
     caption(frame, QStringLiteral("Dec"), twips_rect(120, 1260, 795, 240));
-    c.Text7 = entry_box(frame, 1500, 3, QStringLiteral("Text7"));
-    c.Command5 = update_button(frame, 1500, QStringLiteral("Command5"));
+    c.decimal_entry = entry_box(frame, 1500, 3, QStringLiteral("Text7"));
+    c.write_decimal_button = update_button(frame, 1500, QStringLiteral("Command5"));
 }
 
 void build_current_frame(QWidget& tab, ReadWriteControls& c) {
@@ -189,19 +195,19 @@ ui::HighlightLabel* register_label(const RegisterEntry& entry, PanelFrame* frame
 }
 
 // The visible labels of a group fill its frame in index order, row by row.
-void build_register_group(QWidget& tab, const FrameSpec& spec, ReadWriteControls& c) {
-    PanelFrame* frame = make_frame(tab, spec, c);
+void build_register_group(QWidget& tab, const FrameLayout& layout, ReadWriteControls& c) {
+    PanelFrame* frame = make_frame(tab, layout, c);
     std::vector<ui::HighlightLabel*> shown;
     for (const RegisterEntry& entry : register_map()) {
-        if (entry.group != spec.caption) continue;
+        if (entry.group != layout.caption) continue;
         ui::HighlightLabel* label = register_label(entry, frame);
-        c.read_writedisplaytext[std::size_t(entry.label_index)] = label;
+        c.register_labels[std::size_t(entry.label_index)] = label;
         if (entry.visible) shown.push_back(label);
     }
-    const int rows = (int(shown.size()) + spec.columns - 1) / spec.columns;
-    const int width = (spec.width - 240) / spec.columns, height = (spec.height - 300) / rows;
+    const int rows = (int(shown.size()) + layout.columns - 1) / layout.columns;
+    const int width = (layout.width - 240) / layout.columns, height = (layout.height - 300) / rows;
     for (std::size_t i = 0; i < shown.size(); ++i)
-        shown[i]->setGeometry(twips_rect(120 + int(i) % spec.columns * width, 240 + int(i) / spec.columns * height,
+        shown[i]->setGeometry(twips_rect(120 + int(i) % layout.columns * width, 240 + int(i) / layout.columns * height,
                                          width, height));
 }
 
@@ -213,10 +219,10 @@ ReadWriteControls build_read_write_controls(QWidget& tab) {
     build_value_frame(tab, c);
     build_entry_frame(tab, c);
     build_current_frame(tab, c);
-    for (const FrameSpec& group : kGroupFrames) build_register_group(tab, group, c);
-    c.Timer3 = new QTimer(&tab);
-    c.Timer3->setObjectName(QStringLiteral("Timer3"));
-    c.Timer3->setTimerType(Qt::PreciseTimer);
+    for (const FrameLayout& group : kGroupFrames) build_register_group(tab, group, c);
+    c.continuous_reading_timer = new QTimer(&tab);
+    c.continuous_reading_timer->setObjectName(QStringLiteral("Timer3"));
+    c.continuous_reading_timer->setTimerType(Qt::PreciseTimer);
     return c;
 }
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "registers/register_map.h"
+#include "chip/register_map.h"
 
 class QLabel;
 class QLineEdit;
@@ -22,25 +22,27 @@ class ConnectorLines;
 class PanelFrame;
 class PointerLabel;
 
+// Each control keeps its form name as its object name, given beside it where it differs.
 struct ReadWriteControls {
-    std::array<ui::HighlightLabel*, kRegisterCount + 1> read_writedisplaytext{};  // [0] unused
-    std::vector<PanelFrame*> frames;           // the eight framed panels of the tab
-    PanelFrame* continuous_frame = nullptr;    // holds continuous_reading_label
+    // By label index, [0] unused: "read_writedisplaytext(1)" and on.
+    std::array<ui::HighlightLabel*, chip::kRegisterCount + 1> register_labels{};
+    std::vector<PanelFrame*> frames;                   // the eight framed panels of the tab
+    PanelFrame* continuous_frame = nullptr;            // holds continuous_reading_label
     QLabel* current_reg_type_label = nullptr;
     QLabel* current_reg_address_label = nullptr;
-    PointerLabel* Label7 = nullptr;            // value read, hexadecimal
-    PointerLabel* hex_caption = nullptr;       // "(Hex)" beside Label7
-    PointerLabel* Label8 = nullptr;            // value read, decimal
-    std::array<PointerLabel*, 8> bit{};        // bit0 .. bit7
-    std::array<QLabel*, 8> bitname{};
+    PointerLabel* hex_value_label = nullptr;           // "Label7": the value read, hexadecimal
+    PointerLabel* hex_caption = nullptr;               // "(Hex)" beside hex_value_label
+    PointerLabel* decimal_value_label = nullptr;       // "Label8": the value read, decimal
+    std::array<PointerLabel*, 8> bit_digits{};         // "bit0" .. "bit7", by bit
+    std::array<QLabel*, 8> bit_names{};                // "bitname(0)" .. "bitname(7)"
     ConnectorLines* bit_lines = nullptr;
-    QPushButton* SSRibbon5 = nullptr;          // continuous-reading switch
+    QPushButton* continuous_reading_switch = nullptr;  // "SSRibbon5"
     QLabel* continuous_reading_label = nullptr;
-    QLineEdit* Text6 = nullptr;                // hexadecimal entry
-    QLineEdit* Text7 = nullptr;                // decimal entry
-    QPushButton* Command4 = nullptr;           // writes Text6
-    QPushButton* Command5 = nullptr;           // writes Text7
-    QTimer* Timer3 = nullptr;                  // continuous reading
+    QLineEdit* hex_entry = nullptr;                    // "Text6"
+    QLineEdit* decimal_entry = nullptr;                // "Text7"
+    QPushButton* write_hex_button = nullptr;           // "Command4": writes hex_entry
+    QPushButton* write_decimal_button = nullptr;       // "Command5": writes decimal_entry
+    QTimer* continuous_reading_timer = nullptr;        // "Timer3"
 };
 
 ReadWriteControls build_read_write_controls(QWidget& tab);

@@ -11,6 +11,10 @@
 
 class QPushButton;
 
+namespace evalapp::chip {
+class Chip;
+}
+
 namespace evalapp::registers {
 
 struct ReadWriteControls;
@@ -20,6 +24,9 @@ class ReadWriteTab : public QWidget {
 public:
     explicit ReadWriteTab(QWidget* parent = nullptr);
     ~ReadWriteTab() override;
+
+    // The chip this panel reads and writes; none until a wizard has chosen one.
+    void set_chip(chip::Chip* chip) { chip_ = chip; }
 
     // Called by the main window when this tab becomes the shown tab.
     void enter_read_write_tab();
@@ -36,24 +43,26 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private Q_SLOTS:
-    void on_read_writedisplaytext_click(int index);
-    void on_read_writedisplaytext_key(int index);
-    void on_read_writedisplaytext_pointer_entered(int index);
-    void on_bit_click(int bit);
-    void on_bit_pointer_moved();
+    void on_register_label_clicked(int index);
+    void on_register_label_key_activated(int index);
+    void on_register_label_pointer_entered(int index);
+    void on_bit_digit_clicked(int bit);
+    void on_bit_digit_pointer_moved();
     void on_value_caption_pointer_moved();
-    void on_Text6_change();
-    void on_Text7_change();
-    void on_Command4_click();
-    void on_Command5_click();
-    void on_SSRibbon5_click(bool pressed);
-    void on_Timer3_timer();
+    void on_hex_entry_changed();
+    void on_decimal_entry_changed();
+    void on_write_hex_clicked();
+    void on_write_decimal_clicked();
+    void on_continuous_reading_switch_clicked(bool pressed);
+    void on_continuous_reading_timer_timeout();
 
 private:
     void connect_controls();
     void select_register();
+    chip::Chip& chip();
     void register_from_highlight();
     void read_own_register();
+    void write_own_register(uint8_t value);
     void refresh_register_display();
     void show_highlights();
     bool move_focus_by_arrow(int key);
@@ -64,13 +73,13 @@ private:
     void reject_entry(QPushButton* pressed_button);
     bool entry_enabled() const;
 
+    chip::Chip* chip_ = nullptr;
     std::unique_ptr<ReadWriteControls> c_;
     LabelHighlights highlights_;
     bool interrupt_status_mode_ = false;
     bool rw_tab_visited_ = false;
-    // The byte the panel itself read last. The visual timer moves the shared read_value to
-    // its own registers between two operations of the panel.
-    uint8_t panel_read_value_ = 0;
+    uint8_t register_ = 0;          // the register the panel shows, at its read address
+    uint8_t panel_read_value_ = 0;  // what the panel read there last
 };
 
 }  // namespace evalapp::registers

@@ -12,18 +12,22 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "link/device_link.h"
+#include "chip/chip.h"
+#include "chip/link_error.h"
+#include "chip/search_texts.h"
 #include "mainwin/main_form.h"
 #include "search/base_address.h"
 #include "search/message_box.h"
 #include "search/os_build.h"
-#include "search/search_texts.h"
+#include "search/search_progress_bar.h"
 #include "ui/twips.h"
 
 namespace evalapp::search {
 
 namespace {
 
+using chip::hex_text;
+using chip::kChipName;
 using Controls = InitFormControls;
 
 const QColor kDarkRed(0xC0, 0x00, 0x00);
@@ -45,16 +49,17 @@ struct LoadText {
 };
 // Set before the system's build is known, and after it.
 const LoadText kWelcomeTexts[] = {
-    {&Controls::WelcomeLBL, "This " + kChipName + " Search Wizard will " + "find any " + kChipName +
+    {&Controls::welcome_label, "This " + kChipName + " Search Wizard will " + "find any " + kChipName +
                                 "s that can be controlled by this software"},
-    {&Controls::WelcomeInstructionsLBL, QStringLiteral("Click 'Next' to start.")},
-    {&Controls::PPSearchDescLBL, "Remember to connect the " + kChipName + " evaluation board to the printer port"},
+    {&Controls::welcome_instructions_label, QStringLiteral("Click 'Next' to start.")},
+    {&Controls::parallel_port_description,
+     "Remember to connect the " + kChipName + " evaluation board to the printer port"},
 };
 const LoadText kPageTexts[] = {
-    {&Controls::SearchMediumInstLBL, "Click 'Next' to search for the " + kChipName + "."},
-    {&Controls::SearchingDetailsLBL, "Please wait while searching for available " + kChipName + "s."},
-    {&Controls::SearchResultsLBL, "Please select one of the " + kChipName + "s found above."},
-    {&Controls::SearchInsLBL, QStringLiteral("Click 'Next' to Continue")},
+    {&Controls::media_instructions_label, "Click 'Next' to search for the " + kChipName + "."},
+    {&Controls::searching_details_label, "Please wait while searching for available " + kChipName + "s."},
+    {&Controls::results_summary_label, "Please select one of the " + kChipName + "s found above."},
+    {&Controls::results_instructions_label, QStringLiteral("Click 'Next' to Continue")},
 };
 
 template <std::size_t N>
@@ -79,7 +84,11 @@ InitForm::InitForm(QWidget* parent) : QWidget(parent), controls_(build_init_form
 
 // Taken before the load, which may already touch the library.
 InitForm::InitForm(mainwin::MainForm& running, QWidget* parent)
-    : QWidget(parent), controls_(build_init_form_controls(*this)), main_form_(&running), kept_link_(capture_link_setup()) {
+    : QWidget(parent),
+      controls_(build_init_form_controls(*this)),
+      library_(running.library()),
+      main_form_(&running),
+      kept_link_(capture_link_setup(library_, running.chip())) {
     set_up_window();
     connect_controls();
     load();
@@ -103,11 +112,11 @@ void InitForm::set_up_window() {
 }
 
 void InitForm::connect_controls() {
-    connect(controls_.NextCMD, &QPushButton::clicked, this, &InitForm::on_NextCMD_clicked);
-    connect(controls_.BackCMD, &QPushButton::clicked, this, &InitForm::on_BackCMD_clicked);
-    connect(controls_.FinishCMD, &QPushButton::clicked, this, &InitForm::on_FinishCMD_clicked);
-    connect(controls_.CancelCMD, &QPushButton::clicked, this, &InitForm::on_CancelCMD_clicked);
-    connect(controls_.SearchResultsLIST, &QListWidget::itemSelectionChanged, this, &InitForm::update_finish);
+    connect(controls_.next_button, &QPushButton::clicked, this, &InitForm::on_next_clicked);
+    connect(controls_.back_button, &QPushButton::clicked, this, &InitForm::on_back_clicked);
+    connect(controls_.finish_button, &QPushButton::clicked, this, &InitForm::on_finish_clicked);
+    connect(controls_.cancel_button, &QPushButton::clicked, this, &InitForm::on_cancel_clicked);
+    connect(controls_.results_list, &QListWidget::itemSelectionChanged, this, &InitForm::update_finish);
 }
 
 // A failure anywhere in the load is reported and ends the load; the window still opens,
@@ -130,8 +139,8 @@ void InitForm::load() {
 
 void InitForm::offer_retry(const QString& cause) {
     retry_load_ = true;
-    controls_.WelcomeLBL->setText(QStringLiteral("The search wizard could not start: ") + cause);
-    controls_.WelcomeInstructionsLBL->setText(QStringLiteral("Click 'Next' to try again."));
+    controls_.welcome_label->setText(QStringLiteral("The search wizard could not start: ") + cause);
+    controls_.welcome_instructions_label->setText(QStringLiteral("Click 'Next' to try again."));
     show_page(1);
 }
 
@@ -147,16 +156,16 @@ void InitForm::load_steps() {
 
 void InitForm::offer_media(long build) {
     if (smbus_offered(build)) {
-        controls_.SMBusSearchDescLBL->setText(QStringLiteral(
+        controls_.smbus_description->setText(QStringLiteral(
             "The Southbridge or ICH of Intel chipsets. For unsupported Intel chipsets, enter SMBBA here (Hex)."));
-        controls_.SMBusBaseAddressTXT->setText(hex_text(uint32_t(link::host_smbus_base_address())));
+        controls_.smbus_base_address_entry->setText(hex_text(uint32_t(library_.host_smbus_base_address())));
     } else {
-        refuse_medium(*controls_.SMBusCheck, *controls_.SMBusSearchDescLBL,
+        refuse_medium(*controls_.smbus_box, *controls_.smbus_description,
                       QStringLiteral("Sorry, SMBus communication is only supported on Windows 95,98 and ME."));
-        controls_.SMBusBaseAddressTXT->setEnabled(false);
+        controls_.smbus_base_address_entry->setEnabled(false);
     }
     if (is_windows_95(build))
-        refuse_medium(*controls_.USBCheck, *controls_.USBSearchDescLBL,
+        refuse_medium(*controls_.usb_box, *controls_.usb_description,
                       QStringLiteral("Sorry, USB communication is not supported on Windows 95."));
 }
 
@@ -165,40 +174,43 @@ void InitForm::show_page(int page) {
     const auto pages = controls_.pages();
     for (std::size_t i = 0; i < pages.size(); ++i) pages[i]->setVisible(int(i) + 1 == page);
     const PageButtons& buttons = kPageButtons[page - 1];
-    controls_.BackCMD->setEnabled(buttons.back);
-    controls_.NextCMD->setEnabled(buttons.next);
-    controls_.CancelCMD->setEnabled(buttons.cancel);
+    controls_.back_button->setEnabled(buttons.back);
+    controls_.next_button->setEnabled(buttons.next);
+    controls_.cancel_button->setEnabled(buttons.cancel);
     update_finish();
-    for (QPushButton* button : {controls_.NextCMD, controls_.FinishCMD}) button->setDefault(button == forward_button());
+    for (QPushButton* button : {controls_.next_button, controls_.finish_button})
+        button->setDefault(button == forward_button());
     focus_forward();
 }
 
-QPushButton* InitForm::forward_button() const { return current_page_ == 4 ? controls_.FinishCMD : controls_.NextCMD; }
+QPushButton* InitForm::forward_button() const {
+    return current_page_ == 4 ? controls_.finish_button : controls_.next_button;
+}
 
 // Finish hands over the selected entry, so it waits for one.
 void InitForm::update_finish() {
     const bool results_page = current_page_ > 0 && kPageButtons[current_page_ - 1].finish;
-    const bool selected = !controls_.SearchResultsLIST->selectedItems().isEmpty();
-    controls_.FinishCMD->setEnabled(results_page && results_found_ && selected);
+    const bool selected = !controls_.results_list->selectedItems().isEmpty();
+    controls_.finish_button->setEnabled(results_page && results_found_ && selected);
 }
 
 // Where the forward button cannot be used, the focus goes to the way back, else to Cancel.
 void InitForm::focus_forward() {
-    for (QPushButton* button : {forward_button(), controls_.BackCMD, controls_.CancelCMD})
+    for (QPushButton* button : {forward_button(), controls_.back_button, controls_.cancel_button})
         if (button->isEnabled()) return button->setFocus(Qt::OtherFocusReason);
 }
 
 void InitForm::keyPressEvent(QKeyEvent* event) {
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     QPushButton* pressed = nullptr;
-    if (plain && event->key() == Qt::Key_Escape) pressed = controls_.CancelCMD;
+    if (plain && event->key() == Qt::Key_Escape) pressed = controls_.cancel_button;
     if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) pressed = forward_button();
     if (!pressed) return QWidget::keyPressEvent(event);
     if (pressed->isEnabled()) pressed->click();
     event->accept();
 }
 
-void InitForm::on_NextCMD_clicked() {
+void InitForm::on_next_clicked() {
     if (current_page_ == 1 && retry_load_) {
         retry_load_ = false;
         load();
@@ -210,12 +222,12 @@ void InitForm::on_NextCMD_clicked() {
     }
 }
 
-void InitForm::on_BackCMD_clicked() {
+void InitForm::on_back_clicked() {
     if (current_page_ == 2) {
         show_page(1);
     } else if (current_page_ == 4) {
         search_.clear_results();
-        controls_.SearchResultsLIST->clear();
+        controls_.results_list->clear();
         show_causes({});
         results_found_ = false;
         show_page(2);
@@ -231,8 +243,8 @@ bool InitForm::medium_chosen() {
 // A base address the user typed replaces the one the SMBus service reported, when the
 // SMBus is to be searched; otherwise it waits until the box is ticked.
 bool InitForm::take_edited_base_address() {
-    QLineEdit& box = *controls_.SMBusBaseAddressTXT;
-    if (!controls_.SMBusCheck->isChecked() || !box.isEnabled() || !box.isModified()) return true;
+    QLineEdit& box = *controls_.smbus_base_address_entry;
+    if (!controls_.smbus_box->isChecked() || !box.isEnabled() || !box.isModified()) return true;
     const std::optional<int32_t> base = parse_base_address(box.text());
     if (!base) {
         show_message_box(this, QMessageBox::NoIcon, kProblemTitle,
@@ -240,7 +252,7 @@ bool InitForm::take_edited_base_address() {
                                         "for example B00"));
         return false;
     }
-    link::check(link::host_adapter()->put_SMBusBaseAddress(*base), "SMBusBaseAddress");
+    chip::check(library_.host_adapter()->put_SMBusBaseAddress(*base), "SMBusBaseAddress");
     box.setText(hex_text(uint32_t(*base)));
     return true;
 }
@@ -251,28 +263,28 @@ void InitForm::start_search() {
     setCursor(Qt::WaitCursor);
     searching_ = true;
     load_main_form();
-    search_.run_search(chosen_media(), *controls_.SearchProgress);
+    run_search(search_, chosen_media(), *controls_.progress_bar);
     searching_ = false;
     unsetCursor();
     show_results(search_.fill_result_list());
     show_page(4);
-    controls_.SearchProgress->setValue(0);
+    controls_.progress_bar->setValue(0);
 }
 
-void InitForm::show_results(const ResultList& results) {
-    controls_.SearchResultsLIST->clear();
-    controls_.SearchResultsLIST->addItems(results.entries);
+void InitForm::show_results(const chip::ResultList& results) {
+    controls_.results_list->clear();
+    controls_.results_list->addItems(results.entries);
     show_causes(results.causes);
-    if (results.found()) controls_.SearchResultsLIST->setCurrentRow(0);
-    controls_.SearchResultsLBL->setText(results.result_text);
-    controls_.SearchInsLBL->setText(results.instruction_text);
+    if (results.found()) controls_.results_list->setCurrentRow(0);
+    controls_.results_summary_label->setText(results.result_text);
+    controls_.results_instructions_label->setText(results.instruction_text);
     results_found_ = results.found();
 }
 
 // With nothing found the causes take the empty list's place; beside finds, its lower part.
 void InitForm::show_causes(const QStringList& causes) {
-    QLabel& label = *controls_.SearchCausesLBL;
-    QListWidget& list = *controls_.SearchResultsLIST;
+    QLabel& label = *controls_.causes_label;
+    QListWidget& list = *controls_.results_list;
     const QString text = causes.isEmpty() ? QString() : QStringLiteral("\u2022 ") + causes.join(QStringLiteral("\n\u2022 "));
     label.setText(text);
     label.setToolTip(text);
@@ -284,14 +296,15 @@ void InitForm::show_causes(const QStringList& causes) {
     label.setGeometry(list_needed ? ui::twips_rect(240, 1290, 4095, 720) : ui::twips_rect(240, 600, 4095, 1410));
 }
 
-SearchMedia InitForm::chosen_media() const {
-    return {controls_.PPCheck->isChecked(), controls_.SMBusCheck->isChecked(), controls_.USBCheck->isChecked()};
+chip::SearchMedia InitForm::chosen_media() const {
+    return {controls_.parallel_port_box->isChecked(), controls_.smbus_box->isChecked(), controls_.usb_box->isChecked()};
 }
 
-void InitForm::on_FinishCMD_clicked() {
-    const QList<QListWidgetItem*> chosen = controls_.SearchResultsLIST->selectedItems();
+void InitForm::on_finish_clicked() {
+    const QList<QListWidgetItem*> chosen = controls_.results_list->selectedItems();
     if (chosen.isEmpty()) return;  // nothing to hand over until an entry is selected again
-    search_.finish_search(chosen.front()->text(), controls_.SearchResultsLIST->row(chosen.front()));
+    const chip::Link link = search_.finish_search(chosen.front()->text(), controls_.results_list->row(chosen.front()));
+    load_main_form().use_chip(std::make_unique<chip::Chip>(library_, link));
     if (searching_again()) {
         Q_EMIT link_switched();
     } else {
@@ -300,10 +313,10 @@ void InitForm::on_FinishCMD_clicked() {
     close();
 }
 
-void InitForm::on_CancelCMD_clicked() { close(); }
+void InitForm::on_cancel_clicked() { close(); }
 
 mainwin::MainForm& InitForm::load_main_form() {
-    if (!main_form_) main_form_ = new mainwin::MainForm;
+    if (!main_form_) main_form_ = new mainwin::MainForm(library_);
     return *main_form_;
 }
 
@@ -314,7 +327,7 @@ void InitForm::closeEvent(QCloseEvent* event) {
     }
     if (!search_.search_finished()) {
         if (searching_again())
-            restore_link_setup(*kept_link_);
+            restore_link_setup(library_, *kept_link_);
         else
             unload_program();
     }

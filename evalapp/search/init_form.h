@@ -8,7 +8,8 @@
 #include <QWidget>
 #include <optional>
 
-#include "search/device_search.h"
+#include "chip/device_search.h"
+#include "chip/library.h"
 #include "search/init_form_controls.h"
 #include "search/link_setup.h"
 #include "vela/com/com_ptr.h"
@@ -23,7 +24,7 @@ namespace evalapp::search {
 class InitForm : public QWidget {
     Q_OBJECT
 public:
-    // The wizard the program starts with.
+    // The wizard the program starts with: it makes the library's root when it first needs it.
     explicit InitForm(QWidget* parent = nullptr);
     // A search from the running main window, which stays the one main window.
     explicit InitForm(mainwin::MainForm& running, QWidget* parent = nullptr);
@@ -34,12 +35,13 @@ public:
     int current_page() const { return current_page_; }  // 1 to 4; 0 until the load shows a page
     // The main window, once the search has loaded it.
     mainwin::MainForm* main_form() const;
-    const DeviceSearch& search() const { return search_; }
+    const chip::DeviceSearch& search() const { return search_; }
+    chip::Library& library() { return library_; }
 
 Q_SIGNALS:
     // The wizard closed before Finish: every window is gone and the program ends.
     void program_ended();
-    // A search again ended with Finish: the link now reaches the new choice.
+    // A search again ended with Finish: the main window now has a chip object for the new choice.
     void link_switched();
 
 protected:
@@ -47,10 +49,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private Q_SLOTS:
-    void on_NextCMD_clicked();
-    void on_BackCMD_clicked();
-    void on_FinishCMD_clicked();
-    void on_CancelCMD_clicked();
+    void on_next_clicked();
+    void on_back_clicked();
+    void on_finish_clicked();
+    void on_cancel_clicked();
 
 private:
     void set_up_window();
@@ -66,15 +68,16 @@ private:
     bool medium_chosen();
     bool take_edited_base_address();
     void start_search();
-    void show_results(const ResultList& results);
+    void show_results(const chip::ResultList& results);
     void show_causes(const QStringList& causes);
-    SearchMedia chosen_media() const;
+    chip::SearchMedia chosen_media() const;
     mainwin::MainForm& load_main_form();
     void unload_program();
 
     InitFormControls controls_;
+    chip::Library library_;
     vela::com::ComPtr<_OsInfo> os_info_;
-    DeviceSearch search_;
+    chip::DeviceSearch search_{library_};
     QPointer<mainwin::MainForm> main_form_;  // owned unless searching again; guarded in case it goes on its own
     std::optional<LinkSetup> kept_link_;     // searching again: what Cancel puts back
     int current_page_ = 0;

@@ -11,7 +11,7 @@
 #include <QPushButton>
 
 #include "search/base_address.h"
-#include "search/search_texts.h"
+#include "chip/search_texts.h"
 #include "search/wrapping_check_box.h"
 #include "ui/twips.h"
 
@@ -19,78 +19,80 @@ namespace evalapp::search {
 
 namespace {
 
+using chip::kChipName;
 using ui::twips_rect;
 using Controls = InitFormControls;
 
 const QColor kDescriptionGreen(0x00, 0x80, 0x00);
 constexpr QRect kPagePlace = twips_rect(1320, 0, 4575, 2828);
 
-struct ButtonSpec {
+struct ButtonLayout {
     QPushButton* Controls::*control;
     const char* name;
     const char* text;
     QRect place;
     bool enabled;
 };
-const ButtonSpec kButtons[] = {
-    {&Controls::CancelCMD, "CancelCMD", "Cancel", twips_rect(240, 3000, 1215, 375), true},
-    {&Controls::BackCMD, "BackCMD", "< Back", twips_rect(1920, 3000, 1215, 375), false},
-    {&Controls::NextCMD, "NextCMD", "Next >", twips_rect(3120, 3000, 1215, 375), true},
-    {&Controls::FinishCMD, "FinishCMD", "Finish", twips_rect(4800, 3000, 1095, 375), false},
+const ButtonLayout kButtons[] = {
+    {&Controls::cancel_button, "CancelCMD", "Cancel", twips_rect(240, 3000, 1215, 375), true},
+    {&Controls::back_button, "BackCMD", "< Back", twips_rect(1920, 3000, 1215, 375), false},
+    {&Controls::next_button, "NextCMD", "Next >", twips_rect(3120, 3000, 1215, 375), true},
+    {&Controls::finish_button, "FinishCMD", "Finish", twips_rect(4800, 3000, 1095, 375), false},
 };
 
-struct PageSpec {
+struct PageLayout {
     QFrame* Controls::*control;
     const char* name;
 };
-const PageSpec kPages[] = {
-    {&Controls::WelcomePanel, "WelcomePanel"},
-    {&Controls::SeclectComsMediumPanel, "SeclectComsMediumPanel"},
-    {&Controls::SearchingPanel, "SearchingPanel"},
-    {&Controls::SearchResultsPanel, "SearchResultsPanel"},
+const PageLayout kPages[] = {
+    {&Controls::welcome_page, "WelcomePanel"},
+    {&Controls::media_page, "SeclectComsMediumPanel"},
+    {&Controls::searching_page, "SearchingPanel"},
+    {&Controls::results_page, "SearchResultsPanel"},
 };
 
 // Labels wrap their text from the top left; their texts are set when the wizard loads.
-struct LabelSpec {
+struct LabelLayout {
     QLabel* Controls::*control;
     QFrame* Controls::*page;
     const char* name;
     QRect place;
     const char* text;
 };
-const LabelSpec kLabels[] = {
-    {&Controls::WelcomeLBL, &Controls::WelcomePanel, "WelcomeLBL", twips_rect(360, 360, 3135, 855), ""},
-    {&Controls::WelcomeInstructionsLBL, &Controls::WelcomePanel, "WelcomeInstructionsLBL",
+const LabelLayout kLabels[] = {
+    {&Controls::welcome_label, &Controls::welcome_page, "WelcomeLBL", twips_rect(360, 360, 3135, 855), ""},
+    {&Controls::welcome_instructions_label, &Controls::welcome_page, "WelcomeInstructionsLBL",
      twips_rect(360, 1920, 3135, 735), ""},
-    {&Controls::PPSearchDescLBL, &Controls::SeclectComsMediumPanel, "PPSearchDescLBL", twips_rect(1800, 360, 2775, 735),
+    {&Controls::parallel_port_description, &Controls::media_page, "PPSearchDescLBL",
+     twips_rect(1800, 360, 2775, 735), ""},
+    {&Controls::smbus_description, &Controls::media_page, "SMBusSearchDescLBL", twips_rect(1800, 1080, 2775, 855),
      ""},
-    {&Controls::SMBusSearchDescLBL, &Controls::SeclectComsMediumPanel, "SMBusSearchDescLBL",
-     twips_rect(1800, 1080, 2775, 855), ""},
-    {&Controls::USBSearchDescLBL, &Controls::SeclectComsMediumPanel, "USBSearchDescLBL",
-     twips_rect(1800, 2040, 2775, 615), ""},
-    {&Controls::SearchMediumInstLBL, &Controls::SeclectComsMediumPanel, "SearchMediumInstLBL",
+    {&Controls::usb_description, &Controls::media_page, "USBSearchDescLBL", twips_rect(1800, 2040, 2775, 615), ""},
+    {&Controls::media_instructions_label, &Controls::media_page, "SearchMediumInstLBL",
      twips_rect(120, 2520, 4095, 495), ""},
-    {&Controls::SearchingLBL, &Controls::SearchingPanel, "SearchingLBL", twips_rect(120, 360, 4335, 735), "Searching"},
-    {&Controls::SearchingDetailsLBL, &Controls::SearchingPanel, "SearchingDetailsLBL", twips_rect(240, 1080, 4095, 855),
-     ""},
-    {&Controls::SearchResultsDescLBL, &Controls::SearchResultsPanel, "SearchResultsDescLBL",
+    {&Controls::searching_label, &Controls::searching_page, "SearchingLBL", twips_rect(120, 360, 4335, 735),
+     "Searching"},
+    {&Controls::searching_details_label, &Controls::searching_page, "SearchingDetailsLBL",
+     twips_rect(240, 1080, 4095, 855), ""},
+    {&Controls::results_title_label, &Controls::results_page, "SearchResultsDescLBL",
      twips_rect(240, 240, 2535, 495), "Search Results"},
-    {&Controls::SearchResultsLBL, &Controls::SearchResultsPanel, "SearchResultsLBL", twips_rect(360, 2040, 3975, 495),
+    {&Controls::results_summary_label, &Controls::results_page, "SearchResultsLBL", twips_rect(360, 2040, 3975, 495),
      ""},
-    {&Controls::SearchInsLBL, &Controls::SearchResultsPanel, "SearchInsLBL", twips_rect(360, 2400, 3975, 375), ""},
+    {&Controls::results_instructions_label, &Controls::results_page, "SearchInsLBL",
+     twips_rect(360, 2400, 3975, 375), ""},
 };
 
-struct CheckSpec {
+struct CheckLayout {
     QCheckBox* Controls::*control;
     const char* name;
     const char* text;
     QRect place;
     bool ticked;
 };
-const CheckSpec kChecks[] = {
-    {&Controls::PPCheck, "PPCheck", "Parallel Printer Port", twips_rect(120, 240, 1695, 495), true},
-    {&Controls::SMBusCheck, "SMBusCheck", "On-Board SMBus", twips_rect(120, 960, 1575, 495), false},
-    {&Controls::USBCheck, "USBCheck", "USB", twips_rect(120, 1920, 735, 495), false},
+const CheckLayout kChecks[] = {
+    {&Controls::parallel_port_box, "PPCheck", "Parallel Printer Port", twips_rect(120, 240, 1695, 495), true},
+    {&Controls::smbus_box, "SMBusCheck", "On-Board SMBus", twips_rect(120, 960, 1575, 495), false},
+    {&Controls::usb_box, "USBCheck", "USB", twips_rect(120, 1920, 735, 495), false},
 };
 
 template <class Widget>
@@ -125,66 +127,65 @@ QPixmap wizard_picture(const QSize& size) {
 }
 
 void build_frame_and_buttons(QWidget& form, Controls& c) {
-    c.Image1 = place<QLabel>(&form, "Image1", twips_rect(240, 120, 855, 2565));
-    c.Image1->setScaledContents(true);
-    c.Image1->setPixmap(wizard_picture(c.Image1->size()));
-    for (const ButtonSpec& spec : kButtons) {
-        QPushButton* button = c.*spec.control = place<QPushButton>(&form, spec.name, spec.place);
-        button->setText(QString::fromLatin1(spec.text));
-        button->setEnabled(spec.enabled);
+    c.picture = place<QLabel>(&form, "Image1", twips_rect(240, 120, 855, 2565));
+    c.picture->setScaledContents(true);
+    c.picture->setPixmap(wizard_picture(c.picture->size()));
+    for (const ButtonLayout& layout : kButtons) {
+        QPushButton* button = c.*layout.control = place<QPushButton>(&form, layout.name, layout.place);
+        button->setText(QString::fromLatin1(layout.text));
+        button->setEnabled(layout.enabled);
         button->setAutoDefault(true);  // Enter presses the button that has the focus
     }
     // Stacked at one place; until the wizard loads, the welcome page is the one in sight.
-    for (const PageSpec& spec : kPages) {
-        QFrame* page = c.*spec.control = place<QFrame>(&form, spec.name, kPagePlace);
-        page->setVisible(spec.control == &Controls::WelcomePanel);
+    for (const PageLayout& layout : kPages) {
+        QFrame* page = c.*layout.control = place<QFrame>(&form, layout.name, kPagePlace);
+        page->setVisible(layout.control == &Controls::welcome_page);
     }
 }
 
 void build_labels(Controls& c) {
-    for (const LabelSpec& spec : kLabels) {
-        QLabel* label = c.*spec.control = place<QLabel>(c.*spec.page, spec.name, spec.place);
-        label->setText(QString::fromLatin1(spec.text));
+    for (const LabelLayout& layout : kLabels) {
+        QLabel* label = c.*layout.control = place<QLabel>(c.*layout.page, layout.name, layout.place);
+        label->setText(QString::fromLatin1(layout.text));
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
-    for (QLabel* description : {c.PPSearchDescLBL, c.SMBusSearchDescLBL, c.USBSearchDescLBL})
+    for (QLabel* description : {c.parallel_port_description, c.smbus_description, c.usb_description})
         set_text_colour(*description, kDescriptionGreen);
-    c.USBSearchDescLBL->hide();
-    c.SearchingLBL->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    set_bold_font(*c.SearchingLBL, 15.75);
-    set_bold_font(*c.SearchResultsDescLBL, 9.75);
+    c.usb_description->hide();
+    c.searching_label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    set_bold_font(*c.searching_label, 15.75);
+    set_bold_font(*c.results_title_label, 9.75);
 }
 
 void build_medium_choices(Controls& c) {
-    for (const CheckSpec& spec : kChecks) {
-        QCheckBox* box = c.*spec.control = place<WrappingCheckBox>(c.SeclectComsMediumPanel, spec.name, spec.place);
-        box->setText(QString::fromLatin1(spec.text));
-        box->setChecked(spec.ticked);
+    for (const CheckLayout& layout : kChecks) {
+        QCheckBox* box = c.*layout.control = place<WrappingCheckBox>(c.media_page, layout.name, layout.place);
+        box->setText(QString::fromLatin1(layout.text));
+        box->setChecked(layout.ticked);
     }
-    c.USBCheck->setEnabled(false);
-    c.USBCheck->hide();
+    c.usb_box->setEnabled(false);
+    c.usb_box->hide();
     // Wide enough for four digits in this font.
-    c.SMBusBaseAddressTXT =
-        place<QLineEdit>(c.SeclectComsMediumPanel, "SMBusBaseAddressTXT", twips_rect(4080, 1680, 480, 285));
-    c.SMBusBaseAddressTXT->setMaxLength(kBaseAddressDigits);
-    c.SMBusBaseAddressTXT->setText(QStringLiteral("000"));
+    c.smbus_base_address_entry =
+        place<QLineEdit>(c.media_page, "SMBusBaseAddressTXT", twips_rect(4080, 1680, 480, 285));
+    c.smbus_base_address_entry->setMaxLength(kBaseAddressDigits);
+    c.smbus_base_address_entry->setText(QStringLiteral("000"));
 }
 
 void build_progress_and_results(Controls& c) {
-    c.SearchProgress = place<QProgressBar>(c.SearchingPanel, "SearchProgress", twips_rect(120, 2040, 4335, 255));
-    c.SearchProgress->setTextVisible(false);
-    c.SearchProgress->setValue(0);
-    c.SearchResultsLIST =
-        place<QListWidget>(c.SearchResultsPanel, "SearchResultsLIST", twips_rect(240, 600, 4095, 1230));
+    c.progress_bar = place<QProgressBar>(c.searching_page, "SearchProgress", twips_rect(120, 2040, 4335, 255));
+    c.progress_bar->setTextVisible(false);
+    c.progress_bar->setValue(0);
+    c.results_list = place<QListWidget>(c.results_page, "SearchResultsLIST", twips_rect(240, 600, 4095, 1230));
     // The entries' trailers stay out of sight.
-    c.SearchResultsLIST->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    c.SearchResultsLIST->setTextElideMode(Qt::ElideNone);
-    c.SearchCausesLBL = place<QLabel>(c.SearchResultsPanel, "SearchCausesLBL", twips_rect(240, 1290, 4095, 720));
-    c.SearchCausesLBL->setWordWrap(true);
-    c.SearchCausesLBL->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    c.SearchCausesLBL->setTextInteractionFlags(Qt::TextSelectableByMouse);  // commands to copy
-    c.SearchCausesLBL->hide();
+    c.results_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    c.results_list->setTextElideMode(Qt::ElideNone);
+    c.causes_label = place<QLabel>(c.results_page, "SearchCausesLBL", twips_rect(240, 1290, 4095, 720));
+    c.causes_label->setWordWrap(true);
+    c.causes_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    c.causes_label->setTextInteractionFlags(Qt::TextSelectableByMouse);  // commands to copy
+    c.causes_label->hide();
 }
 
 }  // namespace

@@ -16,42 +16,43 @@ class QWidget;
 
 namespace evalapp::search {
 
+// Each control keeps its form name as its object name, given beside it.
 struct InitFormControls {
-    QLabel* Image1 = nullptr;
-    QPushButton* CancelCMD = nullptr;
-    QPushButton* BackCMD = nullptr;
-    QPushButton* NextCMD = nullptr;
-    QPushButton* FinishCMD = nullptr;
+    QLabel* picture = nullptr;                      // "Image1": the strip on the left of every page
+    QPushButton* cancel_button = nullptr;           // "CancelCMD"
+    QPushButton* back_button = nullptr;             // "BackCMD"
+    QPushButton* next_button = nullptr;             // "NextCMD"
+    QPushButton* finish_button = nullptr;           // "FinishCMD"
 
-    QFrame* WelcomePanel = nullptr;
-    QLabel* WelcomeLBL = nullptr;
-    QLabel* WelcomeInstructionsLBL = nullptr;
+    QFrame* welcome_page = nullptr;                 // "WelcomePanel"
+    QLabel* welcome_label = nullptr;                // "WelcomeLBL"
+    QLabel* welcome_instructions_label = nullptr;   // "WelcomeInstructionsLBL"
 
-    QFrame* SeclectComsMediumPanel = nullptr;
-    QCheckBox* PPCheck = nullptr;
-    QLabel* PPSearchDescLBL = nullptr;
-    QCheckBox* SMBusCheck = nullptr;
-    QLabel* SMBusSearchDescLBL = nullptr;
-    QLineEdit* SMBusBaseAddressTXT = nullptr;
-    QCheckBox* USBCheck = nullptr;
-    QLabel* USBSearchDescLBL = nullptr;
-    QLabel* SearchMediumInstLBL = nullptr;
+    QFrame* media_page = nullptr;                   // "SeclectComsMediumPanel"
+    QCheckBox* parallel_port_box = nullptr;         // "PPCheck"
+    QLabel* parallel_port_description = nullptr;    // "PPSearchDescLBL"
+    QCheckBox* smbus_box = nullptr;                 // "SMBusCheck"
+    QLabel* smbus_description = nullptr;            // "SMBusSearchDescLBL"
+    QLineEdit* smbus_base_address_entry = nullptr;  // "SMBusBaseAddressTXT"
+    QCheckBox* usb_box = nullptr;                   // "USBCheck"
+    QLabel* usb_description = nullptr;              // "USBSearchDescLBL"
+    QLabel* media_instructions_label = nullptr;     // "SearchMediumInstLBL"
 
-    QFrame* SearchingPanel = nullptr;
-    QLabel* SearchingLBL = nullptr;
-    QLabel* SearchingDetailsLBL = nullptr;
-    QProgressBar* SearchProgress = nullptr;
+    QFrame* searching_page = nullptr;               // "SearchingPanel"
+    QLabel* searching_label = nullptr;              // "SearchingLBL": the page's heading
+    QLabel* searching_details_label = nullptr;      // "SearchingDetailsLBL"
+    QProgressBar* progress_bar = nullptr;           // "SearchProgress"
 
-    QFrame* SearchResultsPanel = nullptr;
-    QLabel* SearchResultsDescLBL = nullptr;
-    QListWidget* SearchResultsLIST = nullptr;
-    QLabel* SearchResultsLBL = nullptr;
-    QLabel* SearchInsLBL = nullptr;
-    QLabel* SearchCausesLBL = nullptr;  // why a medium found nothing; shown below a shorter list
+    QFrame* results_page = nullptr;                 // "SearchResultsPanel"
+    QLabel* results_title_label = nullptr;          // "SearchResultsDescLBL": "Search Results"
+    QListWidget* results_list = nullptr;            // "SearchResultsLIST"
+    QLabel* results_summary_label = nullptr;        // "SearchResultsLBL": what was found
+    QLabel* results_instructions_label = nullptr;   // "SearchInsLBL": what to press next
+    QLabel* causes_label = nullptr;                 // "SearchCausesLBL": why a medium found nothing
 
     // The pages in order, welcome first.
     std::array<QFrame*, 4> pages() const {
-        return {WelcomePanel, SeclectComsMediumPanel, SearchingPanel, SearchResultsPanel};
+        return {welcome_page, media_page, searching_page, results_page};
     }
 };
 

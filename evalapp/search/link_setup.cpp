@@ -2,13 +2,14 @@
 
 #include <exception>
 
-#include "link/device_link.h"
+#include "chip/chip.h"
+#include "chip/link_error.h"
 
 namespace evalapp::search {
 
 namespace {
 
-using link::check;
+using chip::check;
 
 template <class Value, class Read>
 std::optional<Value> reported(Read read) {
@@ -32,45 +33,39 @@ void put_back(const std::optional<Value>& value, Write write) {
 
 }  // namespace
 
-LinkSetup capture_link_setup() {
-    const link::SharedState& s = link::shared();
+LinkSetup capture_link_setup(chip::Library& library, const chip::Chip* running) {
     LinkSetup setup;
-    setup.comms_medium = s.comms_medium;
-    setup.port_address = s.port_address;
-    setup.device_address = s.device_address;
-    setup.data_inverted = reported<bool>([](bool& v) {
+    if (running) setup.port_address = running->link().port_address;
+    setup.data_inverted = reported<bool>([&](bool& v) {
         VARIANT_BOOL inverted = VARIANT_FALSE;
-        check(link::engine()->get_DataInverted(&inverted), "DataInverted");
+        check(library.engine()->get_DataInverted(&inverted), "DataInverted");
         v = inverted != VARIANT_FALSE;
     });
     setup.engine_device_address =
-        reported<uint8_t>([](uint8_t& v) { check(link::engine()->get_DeviceAddress(&v), "DeviceAddress"); });
+        reported<uint8_t>([&](uint8_t& v) { check(library.engine()->get_DeviceAddress(&v), "DeviceAddress"); });
     setup.host_device_address =
-        reported<uint8_t>([](uint8_t& v) { check(link::host_adapter()->get_DeviceAddress(&v), "DeviceAddress"); });
-    setup.port_type = reported<int16_t>([](int16_t& v) { check(link::com_port().get_PortType(&v), "PortType"); });
-    setup.smbus_base_address = reported<int32_t>([](int32_t& v) { v = link::host_smbus_base_address(); });
+        reported<uint8_t>([&](uint8_t& v) { check(library.host_adapter()->get_DeviceAddress(&v), "DeviceAddress"); });
+    setup.port_type = reported<int16_t>([&](int16_t& v) { check(library.root().get_PortType(&v), "PortType"); });
+    setup.smbus_base_address = reported<int32_t>([&](int32_t& v) { v = library.host_smbus_base_address(); });
     return setup;
 }
 
-void restore_link_setup(const LinkSetup& setup) {
-    link::SharedState& s = link::shared();
-    s.comms_medium = setup.comms_medium;
-    s.port_address = setup.port_address;
-    s.device_address = setup.device_address;
-    // The link hands the port's address to the engine before every transfer; selecting it
-    // now puts the printer port's own selection back as well.
+void restore_link_setup(chip::Library& library, const LinkSetup& setup) {
+    // The chip object hands its port's address to the engine before every transfer;
+    // selecting it now puts the printer port's own selection back as well.
     if (setup.port_address != 0)
         put_back(std::optional<int32_t>(setup.port_address),
-                 [](int32_t base) { check(link::engine()->put_PortAddress(int16_t(base)), "PortAddress"); });
-    put_back(setup.data_inverted, [](bool inverted) {
-        check(link::engine()->put_DataInverted(inverted ? VARIANT_TRUE : VARIANT_FALSE), "DataInverted");
+                 [&](int32_t base) { check(library.engine()->put_PortAddress(int16_t(base)), "PortAddress"); });
+    put_back(setup.data_inverted, [&](bool inverted) {
+        check(library.engine()->put_DataInverted(inverted ? VARIANT_TRUE : VARIANT_FALSE), "DataInverted");
     });
-    put_back(setup.engine_device_address, [](uint8_t a) { check(link::engine()->put_DeviceAddress(a), "DeviceAddress"); });
+    put_back(setup.engine_device_address,
+             [&](uint8_t a) { check(library.engine()->put_DeviceAddress(a), "DeviceAddress"); });
     put_back(setup.host_device_address,
-             [](uint8_t a) { check(link::host_adapter()->put_DeviceAddress(a), "DeviceAddress"); });
-    put_back(setup.port_type, [](int16_t t) { check(link::com_port().put_PortType(t), "PortType"); });
+             [&](uint8_t a) { check(library.host_adapter()->put_DeviceAddress(a), "DeviceAddress"); });
+    put_back(setup.port_type, [&](int16_t t) { check(library.root().put_PortType(t), "PortType"); });
     put_back(setup.smbus_base_address,
-             [](int32_t b) { check(link::host_adapter()->put_SMBusBaseAddress(b), "SMBusBaseAddress"); });
+             [&](int32_t b) { check(library.host_adapter()->put_SMBusBaseAddress(b), "SMBusBaseAddress"); });
 }
 
 }  // namespace evalapp::search

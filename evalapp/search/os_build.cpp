@@ -5,7 +5,7 @@
 #include <array>
 #include <stdexcept>
 
-#include "link/device_link.h"
+#include "chip/link_error.h"
 #include "vela/com/activation.h"
 #include "vela/com/bstr.h"
 
@@ -23,7 +23,7 @@ bool among(const std::array<long, N>& builds, long build) {
 
 vela::com::ComPtr<_OsInfo> create_os_info() {
     vela::com::ComPtr<_OsInfo> os_info;
-    link::check(CoCreateInstance(vela::osinfo::CLSID_OsInfo, nullptr, CLSCTX_INPROC_SERVER, _OsInfo::kIids[0],
+    chip::check(CoCreateInstance(vela::osinfo::CLSID_OsInfo, nullptr, CLSCTX_INPROC_SERVER, _OsInfo::kIids[0],
                                  reinterpret_cast<void**>(os_info.put())),
                 "Creating OsInfo");
     return os_info;
@@ -31,7 +31,7 @@ vela::com::ComPtr<_OsInfo> create_os_info() {
 
 long read_build_number(_OsInfo& os_info) {
     BSTR text = nullptr;
-    link::check(os_info.get_BuildNumber(&text), "BuildNumber");
+    chip::check(os_info.get_BuildNumber(&text), "BuildNumber");
     const vela::com::UniqueBstr owned(text);
     const QString digits = QString::fromStdString(vela::com::to_utf8(text)).trimmed();
     bool is_number = false;

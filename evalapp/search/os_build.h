@@ -7,7 +7,7 @@
 
 namespace evalapp::search {
 
-// Throws link::LinkError naming the failure when the component cannot be created.
+// Throws chip::LinkError naming the failure when the component cannot be created.
 vela::com::ComPtr<_OsInfo> create_os_info();
 // Throws when the component fails or its answer is not a decimal number.
 long read_build_number(_OsInfo& os_info);

@@ -4,7 +4,9 @@
 #include <QProgressBar>
 #include <algorithm>
 
-#include "search/device_search.h"
+#include "search/search_progress_bar.h"
+
+#include "chip/device_search.h"
 
 namespace evalapp::search {
 
@@ -12,7 +14,7 @@ namespace {
 
 // The search holds the user-interface thread, so the bar is painted from here; user input
 // waits until the search is over.
-class ProgressBarProgress : public SearchProgress {
+class ProgressBarProgress : public chip::SearchProgress {
 public:
     explicit ProgressBarProgress(QProgressBar& bar) : bar_(bar) {}
     void start(int maximum) override {
@@ -31,9 +33,9 @@ private:
 
 }  // namespace
 
-void DeviceSearch::run_search(const SearchMedia& media, QProgressBar& progress) {
+void run_search(chip::DeviceSearch& search, const chip::SearchMedia& media, QProgressBar& progress) {
     ProgressBarProgress bar(progress);
-    run_search(media, static_cast<SearchProgress&>(bar));
+    search.run_search(media, bar);
 }
 
 }  // namespace evalapp::search

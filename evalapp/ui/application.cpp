@@ -24,8 +24,11 @@ void fatal_error(const QString& text) {
     std::exit(1);
 }
 
+// A wait runs inside a transfer: timers may fire (those that reach the chip skip while it is
+// busy), but a click or a key waits until the transfer is over instead of being refused.
 void install_message_pump() {
-    vela::kernel::set_message_pump([](void*) { QCoreApplication::processEvents(); }, nullptr);
+    vela::kernel::set_message_pump(
+        [](void*) { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }, nullptr);
 }
 
 void install_settings_stop_box() {

@@ -18,7 +18,7 @@ using FatalErrorHandler = std::function<void(const QString& text)>;
 void set_fatal_error_handler(FatalErrorHandler handler);  // empty: the message box and exit
 void fatal_error(const QString& text);
 
-// Lets the library's waits run the program's pending events.
+// Lets the library's waits run the program's pending events, user input excepted.
 void install_message_pump();
 
 // A malformed setting shows its message in a box as well as on stderr, so a program started

@@ -1,36 +1,35 @@
 #include "visual/bargraph.h"
 
-#include "registers/register_map.h"
+#include "chip/register_map.h"
 #include "visual/gauge_model.h"
 #include "visual/interrupt_lamp.h"
 #include "visual/limit_gaps.h"
 #include "visual/limits_gauge.h"
-#include "visual/register_access.h"
 #include "visual/rounding.h"
 
 namespace evalapp::visual {
 
-using registers::decode_temperature;
+using chip::decode_temperature;
+using chip::channel_registers;
 
 uint8_t limit_byte(double value) {
-    return registers::encode_temperature(int(round_half_even(GaugeModel::clamp_to_scale(value))));
+    return chip::encode_temperature(int(round_half_even(GaugeModel::clamp_to_scale(value))));
 }
 
-void Bargraph::update_gauge(int channel, bool with_limits) {
-    const ChannelRegisters& regs = channel_registers(channel);
+void Bargraph::update_gauge(chip::Chip& chip, int channel, bool with_limits) {
     if (with_limits) {
-        read_limit(regs.low_limit, gauge_item::low_pointer);
+        const chip::LimitBytes limits = chip::read_limits(chip, channel);
+        show_limit(limits.low, gauge_item::low_pointer);
         const double low = gauge_.item_value();
-        read_limit(regs.high_limit, gauge_item::high_pointer);
+        show_limit(limits.high, gauge_item::high_pointer);
         set_range_bounds(low, gauge_.item_value());
     }
-    const int celsius = decode_temperature(read_byte(regs.temperature));
+    const int celsius = decode_temperature(chip.read(channel_registers(channel).temperature));
     gauge_.set_bar_value(celsius);
     gauge_.set_caption(QString::number(celsius) + QLatin1Char('C'));
 }
 
-void Bargraph::read_limit(uint8_t reg, int pointer_item) {
-    const uint8_t byte = read_byte(reg);
+void Bargraph::show_limit(uint8_t byte, int pointer_item) {
     gauge_.set_current_item(pointer_item);
     gauge_.set_item_value(decode_temperature(byte));
 }
@@ -43,8 +42,8 @@ void Bargraph::set_range_bounds(double lower, double upper) {
     }
 }
 
-void Bargraph::update_interrupt_lamps() {
-    const uint8_t status = read_byte(registers::reg::kInterruptStatus);
+void Bargraph::update_interrupt_lamps(chip::Chip& chip) {
+    const uint8_t status = chip::read_interrupt_status(chip);
     for (int channel = 0; channel < kChannelCount; ++channel)
         lamps_[std::size_t(channel)]->set_on(status & channel_registers(channel).lamp_bit);
 }
@@ -54,15 +53,15 @@ void Bargraph::show_lamps_for_mask(uint8_t interrupt_mask) {
         lamps_[std::size_t(channel)]->setVisible(!(interrupt_mask & channel_registers(channel).lamp_bit));
 }
 
-void Bargraph::bargraph_move(int channel) {
+void Bargraph::bargraph_move(chip::Chip& chip, int channel) {
     const int moved = gauge_.current_item();
     if (GaugeModel::is_pointer(moved))
         apply_gap_rule(moved);
     else
         take_range_move();
-    const ChannelRegisters& regs = channel_registers(channel);
-    write_limit(regs.low_limit, gauge_item::low_pointer);
-    write_limit(regs.high_limit, gauge_item::high_pointer);
+    const uint8_t low = limit_byte(pointer_value(gauge_item::low_pointer));
+    const uint8_t high = limit_byte(pointer_value(gauge_item::high_pointer));
+    chip::write_limits(chip, channel, {low, high});
 }
 
 // A moved range carries the other range and both pointers with it.
@@ -90,9 +89,10 @@ void Bargraph::apply_gap_rule(int moved) {
     }
 }
 
-void Bargraph::write_limit(uint8_t reg, int pointer_item) {
+// The pointer becomes the current item, as a drag leaves it.
+double Bargraph::pointer_value(int pointer_item) {
     gauge_.set_current_item(pointer_item);
-    write_byte(reg, limit_byte(gauge_.item_value()));
+    return gauge_.item_value();
 }
 
 }  // namespace evalapp::visual

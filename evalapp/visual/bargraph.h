@@ -1,12 +1,12 @@
 #pragma once
 // The bargraph's work with the chip: the limits gauge shows one channel's temperature and
 // limits, the two lamps its interrupt status, and a move of a gauge item writes both limits
-// of the channel.
+// of the channel. Each access goes to the chip it is handed.
 
 #include <array>
 #include <cstdint>
 
-#include "visual/channel_registers.h"
+#include "visual/channels.h"
 
 namespace evalapp::visual {
 
@@ -19,20 +19,20 @@ public:
         : gauge_(gauge), lamps_(lamps) {}
 
     // Reads the channel's temperature (and with `with_limits` its limits first) and redraws.
-    void update_gauge(int channel, bool with_limits);
+    void update_gauge(chip::Chip& chip, int channel, bool with_limits);
     // Reads Interrupt Status: a lamp is on while its channel's error bit is set.
-    void update_interrupt_lamps();
+    void update_interrupt_lamps(chip::Chip& chip);
     // A lamp shows while its interrupt is unmasked in `interrupt_mask`.
     void show_lamps_for_mask(uint8_t interrupt_mask);
     // Writes both limits of the channel from the pointers, after the gap rules.
-    void bargraph_move(int channel);
+    void bargraph_move(chip::Chip& chip, int channel);
 
 private:
-    void read_limit(uint8_t reg, int pointer_item);
+    void show_limit(uint8_t byte, int pointer_item);
     void set_range_bounds(double lower, double upper);
     void take_range_move();
     void apply_gap_rule(int moved);
-    void write_limit(uint8_t reg, int pointer_item);
+    double pointer_value(int pointer_item);
 
     LimitsGauge& gauge_;
     std::array<InterruptLamp*, kChannelCount> lamps_;

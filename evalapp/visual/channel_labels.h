@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "ui/highlight_label.h"
-#include "visual/channel_registers.h"
+#include "visual/channels.h"
 
 namespace evalapp::visual {
 

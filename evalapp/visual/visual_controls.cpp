@@ -44,23 +44,23 @@ constexpr char kGaugeTip[] =
     "Drag the sliders to change the limits\n"
     "Keys: Left/Right choose the low or the high limit, Up/Down move it by 1 \u00B0C";
 
-struct ChannelSpec {
+struct ChannelLayout {
     const char* caption;
     int top;  // in twips on the bargraph frame
 };
-constexpr std::array<ChannelSpec, kChannelCount> kChannelSpecs{{{"Internal", 240}, {"External ", 525}}};
+constexpr std::array<ChannelLayout, kChannelCount> kChannelLayouts{{{"Internal", 240}, {"External ", 525}}};
 constexpr char kLabelTip[] = "Clicking will cause the bargraph to measure details of this parameter";
 constexpr char kLampTip[] = "Interrupt Status: Green=OK, Red=Bad, Invisible=Disabled";
 
 void build_bargraph_frame(QWidget& tab, VisualControls& c) {
     c.bargraph_frame =
         place(new QGroupBox(QStringLiteral("Bargraph"), &tab), ui::tab_page_rect(2040, 480, 1575, 855), "bargraph_frame");
-    for (std::size_t i = 0; i < kChannelSpecs.size(); ++i) {
-        const ChannelSpec& spec = kChannelSpecs[i];
-        c.SSPanel11[i] = place(new InterruptLamp(c.bargraph_frame), ui::twips_rect(120, spec.top + 15, 255, 255),
-                               "SSPanel11", kLampTip);
-        auto* label = new ui::HighlightLabel(QString::fromLatin1(spec.caption), c.bargraph_frame);
-        c.visualdisplaytext[i] = place(label, ui::twips_rect(480, spec.top, 1020, 285), "visualdisplaytext", kLabelTip);
+    for (std::size_t i = 0; i < kChannelLayouts.size(); ++i) {
+        const ChannelLayout& layout = kChannelLayouts[i];
+        c.interrupt_lamps[i] = place(new InterruptLamp(c.bargraph_frame),
+                                     ui::twips_rect(120, layout.top + 15, 255, 255), "SSPanel11", kLampTip);
+        auto* label = new ui::HighlightLabel(QString::fromLatin1(layout.caption), c.bargraph_frame);
+        c.channel_labels[i] = place(label, ui::twips_rect(480, layout.top, 1020, 285), "visualdisplaytext", kLabelTip);
         label->setFont(label_font());
     }
 }
@@ -77,9 +77,9 @@ VisualControls build_visual_controls(QWidget& tab) {
     c.limits_gauge = place(new LimitsGauge(&tab), ui::tab_page_rect(720, 480, 1185, 5055), "limits_gauge", kGaugeTip);
     build_bargraph_frame(tab, c);
     c.empty_frame = place(new QGroupBox(&tab), ui::tab_page_rect(2040, 1440, 1575, 3615), "empty_frame");
-    c.Command1 = place(new QPushButton(QStringLiteral("Easy Setup"), &tab), ui::tab_page_rect(2040, 5160, 1575, 375), "Command1",
-                       "Click for EasySetup");
-    c.Strip2 = place(new StripChart(&tab), ui::tab_page_rect(3720, 360, 5895, 5295), "Strip2");
+    c.easy_setup_button = place(new QPushButton(QStringLiteral("Easy Setup"), &tab),
+                                ui::tab_page_rect(2040, 5160, 1575, 375), "Command1", "Click for EasySetup");
+    c.strip_chart = place(new StripChart(&tab), ui::tab_page_rect(3720, 360, 5895, 5295), "Strip2");
     for (QWidget* surface : {static_cast<QWidget*>(c.bargraph_frame), static_cast<QWidget*>(c.empty_frame)})
         surface->setMouseTracking(true);
     return c;

@@ -1,9 +1,9 @@
 #pragma once
-// The controls of the Visual Display tab, by their names, placed as the tab was drawn.
+// The controls of the Visual Display tab, placed as the tab was drawn.
 
 #include <array>
 
-#include "visual/channel_registers.h"
+#include "visual/channels.h"
 
 class QGroupBox;
 class QLabel;
@@ -21,16 +21,17 @@ class InterruptLamp;
 class LimitsGauge;
 class StripChart;
 
+// Each control keeps its form name as its object name, given beside it where it differs.
 struct VisualControls {
     FanSlider* analog_output_slider = nullptr;
     QLabel* fan_drive_label = nullptr;  // above the slider: its drive, 0-255 and in percent
     LimitsGauge* limits_gauge = nullptr;
-    QGroupBox* bargraph_frame = nullptr;  // "Bargraph": the channel labels and their lamps
-    std::array<ui::HighlightLabel*, kChannelCount> visualdisplaytext{};
-    std::array<InterruptLamp*, kChannelCount> SSPanel11{};
+    QGroupBox* bargraph_frame = nullptr;  // titled "Bargraph": the channel labels and their lamps
+    std::array<ui::HighlightLabel*, kChannelCount> channel_labels{};  // "visualdisplaytext", by channel
+    std::array<InterruptLamp*, kChannelCount> interrupt_lamps{};  // "SSPanel11", by channel
     QGroupBox* empty_frame = nullptr;  // below the bargraph frame
-    QPushButton* Command1 = nullptr;   // "Easy Setup"
-    StripChart* Strip2 = nullptr;
+    QPushButton* easy_setup_button = nullptr;  // "Command1"
+    StripChart* strip_chart = nullptr;  // "Strip2"
 };
 
 VisualControls build_visual_controls(QWidget& tab);

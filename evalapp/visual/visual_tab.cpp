@@ -6,15 +6,14 @@
 #include <array>
 #include <utility>
 
-#include "link/device_link.h"
+#include "chip/chip_registers.h"
+#include "chip/link_error.h"
 #include "registers/read_write_tab.h"
-#include "registers/register_map.h"
 #include "ui/form_pointer.h"
 #include "ui/highlight_label.h"
 #include "visual/fan_slider.h"
 #include "visual/interrupt_lamp.h"
 #include "visual/limits_gauge.h"
-#include "visual/register_access.h"
 #include "visual/qcustomplot_include.h"
 #include "visual/strip_chart.h"
 
@@ -22,7 +21,8 @@ namespace evalapp::visual {
 
 namespace {
 
-using registers::decode_temperature;
+using chip::decode_temperature;
+namespace reg = chip::reg;
 
 constexpr int kVisualInterval = 1;  // ms
 
@@ -42,8 +42,8 @@ constexpr std::array<std::pair<uint8_t, uint8_t>, 6> kEasySetupWrites{{
 VisualTab::VisualTab(QWidget* parent)
     : QWidget(parent),
       c_(build_visual_controls(*this)),
-      labels_(c_.visualdisplaytext),
-      bargraph_(*c_.limits_gauge, c_.SSPanel11) {
+      labels_(c_.channel_labels),
+      bargraph_(*c_.limits_gauge, c_.interrupt_lamps) {
     visual_timer_.setTimerType(Qt::PreciseTimer);
     visual_timer_.setInterval(0);  // idle until the first channel click or Easy Setup
     connect_controls();
@@ -52,10 +52,10 @@ VisualTab::VisualTab(QWidget* parent)
 
 void VisualTab::connect_controls() {
     for (int channel = 0; channel < kChannelCount; ++channel) {
-        ui::HighlightLabel* label = c_.visualdisplaytext[std::size_t(channel)];
-        connect(label, &ui::HighlightLabel::clicked, this, [this, channel] { on_visualdisplaytext_clicked(channel); });
+        ui::HighlightLabel* label = c_.channel_labels[std::size_t(channel)];
+        connect(label, &ui::HighlightLabel::clicked, this, [this, channel] { on_channel_label_clicked(channel); });
         connect(label, &ui::HighlightLabel::pointer_entered, this,
-                [this, channel] { on_visualdisplaytext_pointer_entered(channel); });
+                [this, channel] { on_channel_label_pointer_entered(channel); });
     }
     connect(c_.limits_gauge, &LimitsGauge::pointer_moved, this, &VisualTab::on_limits_gauge_pointer_moved);
     connect(c_.limits_gauge, &LimitsGauge::pointer_released, this, &VisualTab::on_limits_gauge_pointer_released);
@@ -65,7 +65,7 @@ void VisualTab::connect_controls() {
             &VisualTab::on_analog_output_slider_value_released);
     connect(c_.analog_output_slider, &QSlider::valueChanged, this, &VisualTab::on_analog_output_slider_valueChanged);
     on_analog_output_slider_valueChanged(c_.analog_output_slider->value());
-    connect(c_.Command1, &QPushButton::clicked, this, &VisualTab::on_Command1_clicked);
+    connect(c_.easy_setup_button, &QPushButton::clicked, this, &VisualTab::on_easy_setup_clicked);
     connect(&visual_timer_, &QTimer::timeout, this, &VisualTab::on_visual_timer_timeout);
 }
 
@@ -75,9 +75,9 @@ void VisualTab::track_pointer_surfaces() {
     pointer_surfaces_ = {
         {c_.bargraph_frame, &VisualTab::move_mouse_away},
         {c_.empty_frame, &VisualTab::move_mouse_away},
-        {&c_.Strip2->plot(), &VisualTab::move_mouse_away},
-        {c_.SSPanel11[0], &VisualTab::use_default_pointer},
-        {c_.SSPanel11[1], &VisualTab::use_default_pointer},
+        {&c_.strip_chart->plot(), &VisualTab::move_mouse_away},
+        {c_.interrupt_lamps[0], &VisualTab::use_default_pointer},
+        {c_.interrupt_lamps[1], &VisualTab::use_default_pointer},
         {c_.limits_gauge, &VisualTab::use_custom_pointer},
     };
     for (const PointerSurface& s : pointer_surfaces_) {
@@ -101,23 +101,28 @@ bool VisualTab::eventFilter(QObject* watched, QEvent* event) {
 void VisualTab::use_default_pointer() { ui::use_default_pointer(this); }
 void VisualTab::use_custom_pointer() { ui::use_custom_pointer(this); }
 
+chip::Chip& VisualTab::chip() {
+    if (!chip_) throw chip::LinkError(E_UNEXPECTED, "No TMX7410 chosen yet");
+    return *chip_;
+}
+
 void VisualTab::enter_visual_tab() {
     stop_register_panel_reading();
     ui::hover_label() = 1;
-    bargraph_.show_lamps_for_mask(read_byte(reg::kInterruptMask));
+    bargraph_.show_lamps_for_mask(chip().read(reg::kInterruptMask));
     if (!state_.vis_tab_visited) {
-        c_.Strip2->reset_strip_chart();
+        c_.strip_chart->reset_strip_chart();
         state_.selected_channel = kInternal;
         state_.vis_active_label = kInternal;
         labels_.label(kInternal).set_highlight(ui::Highlight::selected);
     }
-    bargraph_.update_gauge(state_.selected_channel, true);
+    bargraph_.update_gauge(chip(), state_.selected_channel, true);
     state_.vis_tab_visited = true;
-    if (read_byte(reg::kConfiguration) & reg::kStartBit)
-        c_.Strip2->chip_started();
+    if (chip::start_bit_set(chip()))
+        c_.strip_chart->chip_started();
     else
-        c_.Strip2->clear_title();
-    c_.analog_output_slider->setValue(read_byte(reg::kAnalogOutput));
+        c_.strip_chart->clear_title();
+    c_.analog_output_slider->setValue(chip().read(reg::kAnalogOutput));
 }
 
 // Continuous reading of the register panel stops while this tab is shown.
@@ -136,42 +141,43 @@ void VisualTab::move_mouse_away() {
     labels_.pointer_left(ui::hover_label());
 }
 
-void VisualTab::on_visualdisplaytext_clicked(int channel) { select_channel(channel); }
+void VisualTab::on_channel_label_clicked(int channel) { select_channel(channel); }
 
 void VisualTab::select_channel(int channel) {
     state_.vis_active_label = uint8_t(channel);
     state_.selected_channel = uint8_t(channel);
     labels_.click(channel);
-    bargraph_.update_gauge(channel, true);
+    bargraph_.update_gauge(chip(), channel, true);
     visual_timer_.start(kVisualInterval);
 }
 
-void VisualTab::on_visualdisplaytext_pointer_entered(int channel) {
+void VisualTab::on_channel_label_pointer_entered(int channel) {
     use_custom_pointer();
     ui::hover_label() = int16_t(channel);
     labels_.pointer_entered(channel, state_.vis_active_label);
 }
 
-// Both readings of a tick go onto the chart together, under one time stamp.
+// Both readings of a tick go onto the chart together, under one time stamp. A tick that
+// fires from a library wait inside another access is skipped: the bus is taken.
 void VisualTab::on_visual_timer_timeout() {
-    const int internal = decode_temperature(read_byte(channel_registers(kInternal).temperature));
-    const int external = decode_temperature(read_byte(channel_registers(kExternal).temperature));
-    c_.Strip2->add_tick(internal, external);
-    bargraph_.update_gauge(state_.selected_channel, false);
-    bargraph_.update_interrupt_lamps();
+    if (chip_ && chip_->busy()) return;
+    const chip::TemperatureBytes bytes = chip::read_temperatures(chip());
+    c_.strip_chart->add_tick(decode_temperature(bytes.internal), decode_temperature(bytes.external));
+    bargraph_.update_gauge(chip(), state_.selected_channel, false);
+    bargraph_.update_interrupt_lamps(chip());
 }
 
 // The parallel port writes at every step of a drag; the host SMBus, slower per transfer,
 // once when the user lets go. So each medium writes a move through exactly one signal.
-bool VisualTab::on_parallel_port() { return link::shared().comms_medium == link::kParallelPort; }
+bool VisualTab::on_parallel_port() const { return chip_ && chip_->link().on_printer_port(); }
 
 void VisualTab::on_limits_gauge_pointer_moved() {
-    if (on_parallel_port()) bargraph_.bargraph_move(state_.selected_channel);
+    if (on_parallel_port()) bargraph_.bargraph_move(chip(), state_.selected_channel);
 }
 
 void VisualTab::on_limits_gauge_pointer_released() {
     if (on_parallel_port()) return;
-    bargraph_.bargraph_move(state_.selected_channel);
+    bargraph_.bargraph_move(chip(), state_.selected_channel);
     move_mouse_away();
 }
 
@@ -187,16 +193,16 @@ void VisualTab::on_analog_output_slider_value_released(int value) {
 
 void VisualTab::on_analog_output_slider_valueChanged(int value) { c_.fan_drive_label->setText(fan_drive_text(value)); }
 
-void VisualTab::write_fan_output(int value) { write_byte(reg::kAnalogOutput, uint8_t(value)); }
+void VisualTab::write_fan_output(int value) { chip().write(reg::kAnalogOutput, uint8_t(value)); }
 
-void VisualTab::on_Command1_clicked() { easy_setup(); }
+void VisualTab::on_easy_setup_clicked() { easy_setup(); }
 
 void VisualTab::easy_setup() {
     clear_interrupt_status_mode();
-    c_.Strip2->reset_strip_chart();
-    write_byte(reg::kConfiguration, uint8_t(read_byte(reg::kConfiguration) | reg::kStartBit));
-    c_.Strip2->chip_started();
-    for (const auto& [address, value] : kEasySetupWrites) write_byte(address, value);
+    c_.strip_chart->reset_strip_chart();
+    chip::set_start_bit(chip());
+    c_.strip_chart->chip_started();
+    for (const auto& [address, value] : kEasySetupWrites) chip().write(address, value);
     c_.analog_output_slider->setValue(0);
     bargraph_.show_lamps_for_mask(0x00);  // everything is unmasked now
     state_.vis_active_label = kInternal;

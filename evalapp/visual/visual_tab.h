@@ -12,6 +12,10 @@
 #include "visual/visual_controls.h"
 #include "visual/visual_state.h"
 
+namespace evalapp::chip {
+class Chip;
+}
+
 namespace evalapp::visual {
 
 class VisualTab : public QWidget {
@@ -19,19 +23,22 @@ class VisualTab : public QWidget {
 public:
     explicit VisualTab(QWidget* parent = nullptr);
 
+    // The chip this tab reads and writes; none until a wizard has chosen one.
+    void set_chip(chip::Chip* chip) { chip_ = chip; }
+
     // Called by the main window when this tab becomes the shown tab.
     void enter_visual_tab();
     // Takes the hover look off the last entered channel label and sets the default pointer.
     void move_mouse_away();
 
-    // The controls, by their names.
+    // The controls; their object names are given in visual_controls.h.
     FanSlider& analog_output_slider() { return *c_.analog_output_slider; }
     QLabel& fan_drive_label() { return *c_.fan_drive_label; }
     LimitsGauge& limits_gauge() { return *c_.limits_gauge; }
-    ui::HighlightLabel& visualdisplaytext(int channel) { return *c_.visualdisplaytext.at(std::size_t(channel)); }
-    InterruptLamp& SSPanel11(int channel) { return *c_.SSPanel11.at(std::size_t(channel)); }
-    QPushButton& Command1() { return *c_.Command1; }
-    StripChart& Strip2() { return *c_.Strip2; }
+    ui::HighlightLabel& channel_label(int channel) { return *c_.channel_labels.at(std::size_t(channel)); }
+    InterruptLamp& interrupt_lamp(int channel) { return *c_.interrupt_lamps.at(std::size_t(channel)); }
+    QPushButton& easy_setup_button() { return *c_.easy_setup_button; }
+    StripChart& strip_chart() { return *c_.strip_chart; }
     QGroupBox& bargraph_frame() { return *c_.bargraph_frame; }
     QGroupBox& empty_frame() { return *c_.empty_frame; }
     QTimer& visual_timer() { return visual_timer_; }
@@ -59,17 +66,19 @@ private:
     void clear_interrupt_status_mode();
     void use_default_pointer();
     void use_custom_pointer();
-    static bool on_parallel_port();  // else the host SMBus
+    chip::Chip& chip();
+    bool on_parallel_port() const;  // else the host SMBus
 
-    void on_visualdisplaytext_clicked(int channel);
-    void on_visualdisplaytext_pointer_entered(int channel);
+    void on_channel_label_clicked(int channel);
+    void on_channel_label_pointer_entered(int channel);
     void on_limits_gauge_pointer_moved();
     void on_limits_gauge_pointer_released();
     void on_analog_output_slider_value_dragged(int value);
     void on_analog_output_slider_value_released(int value);
     void on_analog_output_slider_valueChanged(int value);
-    void on_Command1_clicked();
+    void on_easy_setup_clicked();
 
+    chip::Chip* chip_ = nullptr;
     VisualControls c_;
     ChannelLabels labels_;
     Bargraph bargraph_;

@@ -5,10 +5,20 @@
 
 namespace sim {
 
+namespace {
+// Taken when the library is loaded, which is as the process starts.
+const std::chrono::steady_clock::time_point g_process_start = std::chrono::steady_clock::now();
+}  // namespace
+
 double Clock::now() const {
     if (manual_) return manual_now_;
     const auto since_boot = std::chrono::steady_clock::now().time_since_epoch();
     return std::chrono::duration<double>(since_boot).count();
+}
+
+double Clock::since_start() const {
+    if (manual_) return manual_now_;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - g_process_start).count();
 }
 
 void Clock::set_manual(double seconds) {

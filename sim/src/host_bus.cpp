@@ -12,7 +12,7 @@ HostBus::~HostBus() = default;
 namespace {
 
 bool answers(const Tmx7410* chip, uint8_t address7) {
-    return chip && (chip->address() >> 1) == address7;
+    return chip && (chip->address() >> 1) == address7 && !chip->silent();
 }
 
 }  // namespace

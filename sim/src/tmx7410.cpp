@@ -100,7 +100,7 @@ void Tmx7410::write_register(uint8_t reg, uint8_t value) {
 
 void Tmx7410::catch_up() {
     thermal_.advance_to(clock_.now(), regs_[kAnalogOutput]);
-    if (regs_[kConfiguration] & kStart) convert();
+    if (regs_[kConfiguration] & kStartBit) convert();
 }
 
 void Tmx7410::convert() {
@@ -133,7 +133,14 @@ double Tmx7410::true_temperature(Channel channel) {
     return thermal_.temperature(channel);
 }
 
+bool Tmx7410::silent() const {
+    const double now = clock_.since_start();
+    return std::any_of(silences_.begin(), silences_.end(), [&](const Stretch& s) { return s.contains(now); });
+}
+
+// A silent chip does not acknowledge its address, so the slave never drives SDA for it.
 bool Tmx7410::on_start(bool read) {
+    if (silent()) return false;
     if (!read) expect_pointer_ = true;
     return true;
 }

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <span>
 #include <string>
 
 #include "sim/eeprom.h"
-#include "vela/kernel/settings.h"
+#include "vela/text/quoted.h"
 
 namespace sim {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 constexpr uint8_t kHostChipDefault = tmx7410::kDefaultAddress >> 1;
 
 // Entries and tokens are the user's text: shown escaped and cut.
-using vela::settings::quoted;
+using vela::text::quoted;
 
 [[noreturn]] void fail(const std::string& problem, std::string_view entry) {
     throw TopologyError(problem + " in " + quoted(entry));
@@ -101,6 +102,7 @@ struct OptionRule {
     std::string_view name;
     Value value;
     void (*apply)(Spec& spec, std::optional<std::string_view> value, std::string_view entry);
+    bool repeatable = false;
 };
 
 struct Option {
@@ -130,7 +132,8 @@ std::vector<std::string_view> apply_options(Spec& spec, std::span<const std::str
             std::find_if(std::begin(rules), std::end(rules),
                          [&](const OptionRule<Spec>& r) { return r.name == option.name; });
         if (rule == std::end(rules)) fail("unknown option " + quoted(token), entry);
-        if (contains(given, option.name)) fail("repeated option " + quoted(option.name), entry);
+        if (contains(given, option.name) && !rule->repeatable)
+            fail("repeated option " + quoted(option.name), entry);
         if (rule->value == Value::none && option.value)
             fail("option " + quoted(option.name) + " takes no value", entry);
         if (rule->value == Value::required && !option.value)
@@ -139,6 +142,23 @@ std::vector<std::string_view> apply_options(Spec& spec, std::span<const std::str
         given.push_back(option.name);
     }
     return given;
+}
+
+// "FROM-TO": seconds since the process started, FROM before TO.
+Stretch stretch_of(std::string_view text, std::string_view entry) {
+    const auto dash = text.find('-');
+    const auto seconds = [&](std::string_view part) {
+        double value = -1.0;
+        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+        if (part.empty() || error != std::errc() || end != part.data() + part.size() || !std::isfinite(value) ||
+            value < 0)
+            fail("bad silence " + quoted(text) + " (FROM-TO, seconds since the start, e.g. 5-8.5)", entry);
+        return value;
+    };
+    if (dash == std::string_view::npos) seconds({});
+    const Stretch stretch{seconds(text.substr(0, dash)), seconds(text.substr(dash + 1))};
+    if (stretch.to <= stretch.from) fail("silence " + quoted(text) + " ends before it begins", entry);
+    return stretch;
 }
 
 uint8_t address_or(std::optional<std::string_view> value, const Range& range, uint8_t fallback,
@@ -172,6 +192,11 @@ constexpr OptionRule<PortSpec> kPortOptions[] = {
      }},
     {"busy", Value::none,
      [](PortSpec& port, std::optional<std::string_view>, std::string_view) { port.busy = true; }},
+    {"silent", Value::required,
+     [](PortSpec& port, std::optional<std::string_view> value, std::string_view entry) {
+         port.silences.push_back(stretch_of(*value, entry));
+     },
+     true},
 };
 
 constexpr OptionRule<HostSpec> kHostOptions[] = {
@@ -183,6 +208,11 @@ constexpr OptionRule<HostSpec> kHostOptions[] = {
      [](HostSpec& host, std::optional<std::string_view> value, std::string_view entry) {
          host.revision = uint8_t(number_in(*value, kByte, "revision", entry));
      }},
+    {"silent", Value::required,
+     [](HostSpec& host, std::optional<std::string_view> value, std::string_view entry) {
+         host.silences.push_back(stretch_of(*value, entry));
+     },
+     true},
 };
 
 std::string_view address_token(std::span<const std::string_view> tokens, std::string_view entry) {
@@ -197,6 +227,7 @@ PortSpec parse_port(std::span<const std::string_view> tokens, std::string_view e
     if (port.chip && !port.board) fail("chip without board", entry);
     if (port.eeprom && !port.board) fail("eeprom without board", entry);
     if (contains(given, "rev") && !port.chip) fail("rev without chip", entry);
+    if (contains(given, "silent") && !port.chip) fail("silent without chip", entry);
     if (port.chip && port.eeprom && *port.chip == *port.eeprom)
         fail("chip and eeprom both at " + hex(*port.chip, 2), entry);
     return port;
@@ -207,6 +238,7 @@ HostSpec parse_host(std::span<const std::string_view> tokens, std::string_view e
     host.base = int32_t(number_in(address_token(tokens, entry), kHostBase, "host address", entry));
     const auto given = apply_options(host, tokens.subspan(2), kHostOptions, entry);
     if (contains(given, "rev") && !host.chip) fail("rev without chip", entry);
+    if (contains(given, "silent") && !host.chip) fail("silent without chip", entry);
     return host;
 }
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "vela/kernel/settings.h"
+#include "vela/text/quoted.h"
 
 namespace sim {
 namespace {
@@ -46,7 +46,7 @@ const char* kind_of(mode_t mode) {
 }
 
 [[noreturn]] void refuse(const std::string& path, mode_t mode) {
-    throw TraceRefused(vela::settings::quoted(path) + " is " + kind_of(mode) +
+    throw TraceRefused(vela::text::quoted(path) + " is " + kind_of(mode) +
                        ", not a regular file; no trace is written");
 }
 
@@ -59,7 +59,7 @@ int open_regular_file(const std::string& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0)
         throw std::system_error(errno, std::generic_category(),
-                                "cannot write trace " + vela::settings::quoted(path));
+                                "cannot write trace " + vela::text::quoted(path));
     if (::fstat(fd, &about) != 0 || !S_ISREG(about.st_mode)) {
         ::close(fd);
         refuse(path, about.st_mode);
@@ -127,7 +127,7 @@ void VcdRecorder::fail(const char* action, int error, const char* consequence) {
     }
     fd_ = -1;
     pending_.clear();
-    const std::string problem = std::string("cannot ") + action + " " + vela::settings::quoted(path_) + ": " +
+    const std::string problem = std::string("cannot ") + action + " " + vela::text::quoted(path_) + ": " +
                                 std::strerror(error) + "; " + consequence;
     if (report_)
         report_(problem);

@@ -8,7 +8,6 @@
 #include "sim/tmx7410.h"
 #include "sim/topology.h"
 #include "sim/vcd.h"
-#include "vela/kernel/settings.h"
 
 namespace sim {
 namespace {
@@ -17,8 +16,11 @@ std::unique_ptr<VirtualPort> make_port(const PortSpec& spec, const Clock& clock)
     std::unique_ptr<Board> board;
     if (spec.board) {
         board = std::make_unique<Board>(*spec.board);
-        if (spec.chip)
-            board->add_device(std::make_unique<Tmx7410>(*spec.chip, spec.revision, clock));
+        if (spec.chip) {
+            auto chip = std::make_unique<Tmx7410>(*spec.chip, spec.revision, clock);
+            for (const Stretch& silence : spec.silences) chip->add_silence(silence);
+            board->add_device(std::move(chip));
+        }
         if (spec.eeprom) board->add_device(std::make_unique<SerialEeprom>(*spec.eeprom, clock));
     }
     return std::make_unique<VirtualPort>(spec.base, std::move(board), spec.busy);
@@ -26,7 +28,10 @@ std::unique_ptr<VirtualPort> make_port(const PortSpec& spec, const Clock& clock)
 
 std::unique_ptr<HostBus> make_host(const HostSpec& spec, const Clock& clock) {
     std::unique_ptr<Tmx7410> chip;
-    if (spec.chip) chip = std::make_unique<Tmx7410>(uint8_t(*spec.chip << 1), spec.revision, clock);
+    if (spec.chip) {
+        chip = std::make_unique<Tmx7410>(uint8_t(*spec.chip << 1), spec.revision, clock);
+        for (const Stretch& silence : spec.silences) chip->add_silence(silence);
+    }
     return std::make_unique<HostBus>(spec.base, std::move(chip));
 }
 
@@ -76,34 +81,11 @@ std::unique_ptr<World>& the_world() {
     return world;
 }
 
-std::unique_ptr<World> world_from_settings() {
-    const std::optional<std::string> topology = vela::settings::virtual_board();
-    std::unique_ptr<World> world;
-    try {
-        world = std::make_unique<World>(topology ? std::string_view(*topology) : kDefaultTopology);
-    } catch (const TopologyError& e) {
-        vela::settings::stop("VELA_VIRTUAL_BOARD", e.what());
-    }
-    if (const std::optional<std::string> path = vela::settings::trace_path()) {
-        // A trace is an aid: one that cannot go on is reported and the process goes on. Only a
-        // path that cannot be opened at all is a mistake in the setting.
-        const auto report = [](const std::string& problem) { vela::settings::warn("VELA_TRACE", problem); };
-        try {
-            world->start_trace(*path, report);
-        } catch (const TraceRefused& e) {
-            report(e.what());
-        } catch (const std::exception& e) {
-            vela::settings::stop("VELA_TRACE", e.what());
-        }
-    }
-    return world;
-}
-
 }  // namespace
 
-World& process_world() {
+World& process_world(WorldBuilder build) {
     std::unique_ptr<World>& world = the_world();
-    if (!world) world = world_from_settings();
+    if (!world) world = build ? build() : std::make_unique<World>();
     return *world;
 }
 

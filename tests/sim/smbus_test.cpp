@@ -8,6 +8,7 @@
 
 #include "bus_master.h"
 #include "sim/board.h"
+#include "sim/host_bus.h"
 #include "sim/tmx7410.h"
 #include "sim/world.h"
 
@@ -275,6 +276,39 @@ TEST(RefusedByte, IsNotAcknowledgedAndNothingMoreReachesTheDevice) {
     bus.write_byte(0x40);
     EXPECT_TRUE(bus.ack());
     bus.stop();
+}
+
+// A chip told to be silent answers nothing while the stretch lasts, on the board's lines and
+// on the host bus alike, and is itself again after it: [from, to) in seconds since the start.
+TEST(Silence, TheChipAnswersNothingInsideItsStretches) {
+    World world("port 0x378 board chip silent=2-4 silent=6-6.5; host 0xB00 chip silent=2-4");
+    world.clock().set_manual(0.0);
+    struct Moment {
+        double at;
+        bool answers;
+    } moments[] = {{0.0, true}, {1.99, true}, {2.0, false}, {3.9, false}, {4.0, true}, {6.25, false}, {6.5, true}};
+    double now = 0.0;
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.at);
+        world.clock().advance(m.at - now);
+        now = m.at;
+        BusMaster bus(world.port(0), kNormalCodes);
+        bus.start();
+        bus.write_byte(kChip);
+        EXPECT_EQ(bus.ack(), m.answers);
+        bus.write_byte(reg::kCompanyId);
+        EXPECT_EQ(bus.ack(), m.answers);
+        bus.release();
+        bus.start();
+        bus.write_byte(kChip | 1);
+        EXPECT_EQ(bus.ack(), m.answers);
+        const uint8_t company_id = bus.read_byte();
+        bus.nack();
+        bus.stop();
+        EXPECT_EQ(company_id, m.answers ? 0x41 : 0xFF);  // nobody drives SDA: it floats high
+        const bool host_silent = m.at >= 2.0 && m.at < 4.0;
+        EXPECT_EQ(world.host_bus()->read_byte_data(0x2E, reg::kCompanyId).has_value(), !host_silent);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "sim/port.h"
@@ -100,6 +101,14 @@ const BadCase kBadCases[] = {
     {"port 0x378; port 0x378 board", "port 0x378 repeated in 'port 0x378 board'"},
     {"port 0x378; port 0x37A", "port 0x37A overlaps port 0x378 in 'port 0x37A'"},
     {"host 0xB00; host 0xC00 chip", "second host in 'host 0xC00 chip'"},
+    {"port 0x378 board silent=1-2", "silent without chip in 'port 0x378 board silent=1-2'"},
+    {"host 0xB00 silent=1-2", "silent without chip"},
+    {"port 0x378 board chip silent=5", "bad silence '5' (FROM-TO, seconds since the start, e.g. 5-8.5)"},
+    {"port 0x378 board chip silent=a-b", "bad silence 'a-b'"},
+    {"port 0x378 board chip silent=-1-2", "bad silence '-1-2'"},
+    {"host 0xB00 chip silent=8-5", "silence '8-5' ends before it begins"},
+    {"host 0xB00 chip silent=3-3", "silence '3-3' ends before it begins"},
+    {"host 0xB00 chip silent", "option 'silent' needs a value"},
 };
 
 TEST(Topology, BadTextsAreRefusedNamingTheBadPart) {
@@ -146,41 +155,16 @@ TEST(Topology, WorldRefusesABadTextAndResetKeepsTheOldWorld) {
     EXPECT_EQ(reset_process_world().port_count(), 2u);
 }
 
-// The process's world comes from the settings; a bad one stops the process naming the
-// variable. Each case runs in a fresh process, before any world exists there.
-class ProcessWorldDeathTest : public testing::Test {
-protected:
-    ProcessWorldDeathTest() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
-};
-
-TEST_F(ProcessWorldDeathTest, BadTopologyStopsNamingTheVariable) {
+// The first call builds the process's world with its builder; every later call keeps that
+// world. The case runs in a fresh process, before any world exists there.
+TEST(ProcessWorldDeathTest, FirstCallBuildsWithItsBuilder) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            setenv("VELA_VIRTUAL_BOARD", "port 0x378 board=sideways", 1);
-            process_world();
-        },
-        testing::ExitedWithCode(2), "VELA_VIRTUAL_BOARD: unknown board polarity 'sideways'");
-}
-
-TEST_F(ProcessWorldDeathTest, UnwritableTraceStopsNamingTheVariable) {
-    EXPECT_EXIT(
-        {
-            unsetenv("VELA_VIRTUAL_BOARD");
-            setenv("VELA_TRACE", "/nonexistent-dir/trace.vcd", 1);
-            process_world();
-        },
-        testing::ExitedWithCode(2), "VELA_TRACE: cannot write trace '/nonexistent-dir/trace.vcd'");
-}
-
-TEST_F(ProcessWorldDeathTest, SettingsChooseTheTopology) {
-    EXPECT_EXIT(
-        {
-            setenv("VELA_VIRTUAL_BOARD", "port 0x3BC board chip busy", 1);
-            unsetenv("VELA_TRACE");
-            World& world = process_world();
-            const bool built = world.port_count() == 1 && world.port(0).base() == 0x3BC &&
-                               !world.port(0).claim() && world.host_bus() == nullptr;
-            std::exit(built ? 0 : 1);
+            World& world = process_world([] { return std::make_unique<World>("port 0x3BC board"); });
+            World& again = process_world([] { return std::make_unique<World>("port 0x278"); });
+            const bool kept = &again == &world && world.port_count() == 1 && world.port(0).base() == 0x3BC;
+            std::exit(kept ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }

@@ -1,7 +1,7 @@
 #include "search/legacy/check_for_old_part.h"
 
-#include "link/device_link.h"
-#include "registers/register_map.h"
+#include "chip/chip.h"
+#include "chip/register_map.h"
 
 namespace evalapp::search::legacy {
 
@@ -11,15 +11,9 @@ constexpr int kFirstRevisionFamily = 0x10;
 constexpr uint8_t kOldPartBit = 0x80;
 }  // namespace
 
-void check_for_old_part() {
-    link::SharedState& s = link::shared();
-    s.register_pointer = registers::reg::kRevision;
-    link::read_register();
-    if ((int(s.read_value) & kRevisionFamilyMask) != kFirstRevisionFamily) return;
-    s.register_pointer = registers::reg::kLegacyControl;
-    link::read_register();
-    s.write_value = uint8_t(int(s.read_value)) | kOldPartBit;
-    link::write_register();
+void check_for_old_part(chip::Chip& chip) {
+    if ((chip.read(chip::reg::kRevision) & kRevisionFamilyMask) != kFirstRevisionFamily) return;
+    chip.write(chip::reg::kLegacyControl, uint8_t(chip.read(chip::reg::kLegacyControl) | kOldPartBit));
 }
 
 }  // namespace evalapp::search::legacy

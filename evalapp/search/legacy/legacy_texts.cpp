@@ -3,6 +3,9 @@
 namespace evalapp::search::legacy {
 
 namespace {
+
+using chip::hex_text;
+using chip::kChipName;
 constexpr int kNoteIndent = 96;
 const QChar kCarriageReturn(u'\r');
 }  // namespace

@@ -5,11 +5,11 @@
 #include <QString>
 #include <cstdint>
 
-#include "search/search_texts.h"
+#include "chip/search_texts.h"
 
 namespace evalapp::search::legacy {
 
-inline const QString kNoticeTitle = kChipName + QStringLiteral(" Evaluation Software Notice");
+inline const QString kNoticeTitle = chip::kChipName + QStringLiteral(" Evaluation Software Notice");
 inline const QString kSearchingText = QStringLiteral("SEARCHING..... Please Wait.");
 inline const QString kBaseAddressFieldName = QStringLiteral("SMBus Base Address (Hex)");  // the box's label
 

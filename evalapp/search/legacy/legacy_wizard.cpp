@@ -6,7 +6,7 @@
 
 namespace evalapp::search::legacy {
 
-soft_ini_frm* show_legacy_wizard(QWidget* main_window) {
+soft_ini_frm* show_legacy_wizard(mainwin::MainForm* main_window) {
     auto wizard = std::make_unique<soft_ini_frm>(main_window);
     wizard->load();
     wizard->show();

@@ -1,13 +1,13 @@
 #include "search/legacy/os_platform.h"
 
-#include "link/device_link.h"
+#include "chip/link_error.h"
 #include "vela/com/bstr.h"
 
 namespace evalapp::search::legacy {
 
 QString read_platform(_OsInfo& os_info) {
     BSTR text = nullptr;
-    link::check(os_info.get_Platform(&text), "Platform");
+    chip::check(os_info.get_Platform(&text), "Platform");
     const vela::com::UniqueBstr owned(text);
     return QString::fromStdString(vela::com::to_utf8(text));
 }

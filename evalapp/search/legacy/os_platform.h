@@ -8,7 +8,7 @@
 
 namespace evalapp::search::legacy {
 
-// Throws link::LinkError naming the failure when the component fails.
+// Throws chip::LinkError naming the failure when the component fails.
 QString read_platform(_OsInfo& os_info);
 bool onboard_smbus_reachable(const QString& platform);
 

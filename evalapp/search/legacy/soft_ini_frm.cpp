@@ -8,7 +8,9 @@
 #include <QRadioButton>
 #include <QScreen>
 
-#include "link/device_link.h"
+#include "chip/chip.h"
+#include "chip/search_texts.h"
+#include "mainwin/main_form.h"
 #include "mainwin/windows_font.h"
 #include "search/base_address.h"
 #include "search/legacy/check_for_old_part.h"
@@ -17,13 +19,13 @@
 #include "search/legacy/os_platform.h"
 #include "search/legacy/program_end.h"
 #include "search/os_build.h"
-#include "search/search_texts.h"
 #include "ui/twips.h"
 
 namespace evalapp::search::legacy {
 
 namespace {
 
+using chip::hex_text;
 using Controls = SoftIniFrmControls;
 
 constexpr uint8_t kStartStep = 0;
@@ -39,9 +41,9 @@ struct StepView {
     bool press_next_text;
 };
 const StepView kStepViews[] = {
-    {&Controls::wiz_panelstart, false, false},
-    {&Controls::wiz_panel1, true, false},
-    {&Controls::wiz_panel2, true, true},
+    {&Controls::start_page, false, false},
+    {&Controls::medium_page, true, false},
+    {&Controls::instructions_page, true, true},
 };
 
 constexpr Qt::WindowFlags kFixedDialog = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -59,11 +61,11 @@ public:
 
 }  // namespace
 
-soft_ini_frm::soft_ini_frm(QWidget* main_window)
+soft_ini_frm::soft_ini_frm(mainwin::MainForm* main_window)
     : QWidget(main_window, kFixedDialog),
       main_window_(main_window),
       controls_(build_soft_ini_frm_controls(*this)),
-      search_([this](uint8_t address) { return ask_use_device(this, address) == QMessageBox::Yes; }) {
+      search_(main_window ? main_window->library() : chip::Library(), [this](uint8_t address) { return ask_use_device(this, address) == QMessageBox::Yes; }) {
     set_up_window();
     connect_controls();
 }
@@ -80,19 +82,19 @@ void soft_ini_frm::set_up_window() {
 }
 
 void soft_ini_frm::connect_controls() {
-    connect(controls_.Option1, &QRadioButton::toggled, this, &soft_ini_frm::on_Option1_toggled);
-    connect(controls_.Option2, &QRadioButton::toggled, this, &soft_ini_frm::on_Option2_toggled);
-    connect(controls_.Command2, &QPushButton::clicked, this, &soft_ini_frm::on_Command2_clicked);
-    connect(controls_.Command3, &QPushButton::clicked, this, &soft_ini_frm::on_Command3_clicked);
-    connect(controls_.Command1, &QPushButton::clicked, this, &soft_ini_frm::on_Command1_clicked);
+    connect(controls_.parallel_port_option, &QRadioButton::toggled, this,
+            &soft_ini_frm::on_parallel_port_option_toggled);
+    connect(controls_.smbus_option, &QRadioButton::toggled, this, &soft_ini_frm::on_smbus_option_toggled);
+    connect(controls_.next_button, &QPushButton::clicked, this, &soft_ini_frm::on_next_clicked);
+    connect(controls_.back_button, &QPushButton::clicked, this, &soft_ini_frm::on_back_clicked);
+    connect(controls_.cancel_button, &QPushButton::clicked, this, &soft_ini_frm::on_cancel_clicked);
 }
 
 void soft_ini_frm::load() {
     legacy_step_ = kStartStep;
     show_step(kStartStep);
-    controls_.wiz_panel0->show();
-    link::shared().legacy_smbus_base_address = link::host_smbus_base_address();
-    controls_.SMBus_Base_Addr_txt->setText(hex_text(uint32_t(link::shared().legacy_smbus_base_address)));
+    controls_.introduction_label->show();
+    controls_.base_address_entry->setText(hex_text(uint32_t(search_.read_smbus_base_address())));
     search_.prepare_engine();
     offer_onboard_smbus();
 }
@@ -100,8 +102,8 @@ void soft_ini_frm::load() {
 void soft_ini_frm::offer_onboard_smbus() {
     if (!os_info_) os_info_ = create_os_info();
     if (onboard_smbus_reachable(read_platform(*os_info_))) return;
-    controls_.Option2->setEnabled(false);
-    controls_.NT2000WarningLBL->show();
+    controls_.smbus_option->setEnabled(false);
+    controls_.smbus_warning_label->show();
 }
 
 void soft_ini_frm::show_page(QFrame* page) {
@@ -111,21 +113,21 @@ void soft_ini_frm::show_page(QFrame* page) {
 void soft_ini_frm::show_step(uint8_t step) {
     const StepView& view = kStepViews[step];
     show_page(controls_.*view.page);
-    controls_.Command3->setEnabled(view.back_enabled);
-    controls_.Command2->setEnabled(true);
-    controls_.Command2->setText(kNextCaption);
-    if (view.press_next_text) controls_.Label3->setText(press_next_text());
+    controls_.back_button->setEnabled(view.back_enabled);
+    controls_.next_button->setEnabled(true);
+    controls_.next_button->setText(kNextCaption);
+    if (view.press_next_text) controls_.status_label->setText(press_next_text());
 }
 
-void soft_ini_frm::on_Option1_toggled(bool selected) {
+void soft_ini_frm::on_parallel_port_option_toggled(bool selected) {
     if (selected) search_.select_medium(LegacyMedium::parallel_port);
 }
 
-void soft_ini_frm::on_Option2_toggled(bool selected) {
+void soft_ini_frm::on_smbus_option_toggled(bool selected) {
     if (selected) search_.select_medium(LegacyMedium::onboard_smbus);
 }
 
-void soft_ini_frm::on_Command2_clicked() {
+void soft_ini_frm::on_next_clicked() {
     ++legacy_step_;
     if (legacy_step_ < kResultStep) {
         show_step(legacy_step_);
@@ -138,50 +140,50 @@ void soft_ini_frm::on_Command2_clicked() {
 }
 
 // Back on the start page is disabled; it cannot go below the first step.
-void soft_ini_frm::on_Command3_clicked() {
+void soft_ini_frm::on_back_clicked() {
     if (legacy_step_ == kStartStep) return;
     --legacy_step_;
     show_step(legacy_step_);
 }
 
-void soft_ini_frm::on_Command1_clicked() { close(); }
+void soft_ini_frm::on_cancel_clicked() { close(); }
 
 // False when the SMBus base address is not one: the wizard stays on the instructions page.
 bool soft_ini_frm::search_step() {
-    const std::optional<int32_t> base = parse_base_address(controls_.SMBus_Base_Addr_txt->text().trimmed());
+    const std::optional<int32_t> base = parse_base_address(controls_.base_address_entry->text().trimmed());
     if (!search_.ready_to_search(base)) {
         refuse_base_address();
         return false;
     }
-    controls_.Label3->setText(kSearchingText);
-    controls_.Label3->repaint();
+    controls_.status_label->setText(kSearchingText);
+    controls_.status_label->repaint();
     {
         const WaitPointer hourglass;
-        controls_.Command3->setEnabled(true);
-        controls_.Command2->setEnabled(true);
-        show_page(controls_.wiz_panel3);
+        controls_.back_button->setEnabled(true);
+        controls_.next_button->setEnabled(true);
+        show_page(controls_.result_page);
         search_.legacy_search(base);
         show_legacy_result();
         search_.settle_port();
     }
-    controls_.Command2->setText(kFinishCaption);
+    controls_.next_button->setText(kFinishCaption);
     return true;
 }
 
 void soft_ini_frm::refuse_base_address() {
-    prompt(this, {QMessageBox::Warning, kNoticeTitle, invalid_base_address_text(controls_.SMBus_Base_Addr_txt->text()),
+    prompt(this, {QMessageBox::Warning, kNoticeTitle, invalid_base_address_text(controls_.base_address_entry->text()),
                   QMessageBox::Ok});
 }
 
 void soft_ini_frm::show_legacy_result() {
-    show_page(controls_.wiz_panel3);
+    show_page(controls_.result_page);
     if (search_.legacy_found() == 1) {
-        const uint8_t address = link::shared().device_address;
-        controls_.Label4->setText(found_text(address));
-        controls_.Label1->setText(device_address_text(address));
+        const uint8_t address = search_.link().device_address;
+        controls_.result_label->setText(found_text(address));
+        controls_.device_address_label->setText(device_address_text(address));
     } else {
-        controls_.Label4->setText(not_found_text(controls_.Option1->isChecked()));
-        controls_.Label1->clear();
+        controls_.result_label->setText(not_found_text(controls_.parallel_port_option->isChecked()));
+        controls_.device_address_label->clear();
     }
 }
 
@@ -191,8 +193,12 @@ void soft_ini_frm::finish_step() {
         end_program();
         return;
     }
-    check_for_old_part();
-    if (main_window_) main_window_->show();
+    auto chip = std::make_unique<chip::Chip>(search_.library(), search_.link());
+    check_for_old_part(*chip);
+    if (main_window_) {
+        main_window_->use_chip(std::move(chip));
+        main_window_->show();
+    }
     close();
 }
 

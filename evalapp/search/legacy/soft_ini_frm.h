@@ -1,7 +1,7 @@
 #pragma once
 // soft_ini_frm: the older initialisation wizard. Four pages (start, medium, instructions,
-// result) lead to a search of one medium; Finish hands the chip it found to the link and
-// shows the main window, and with nothing found it ends the program. Cancel closes only the
+// result) lead to a search of one medium; Finish hands the chip it found to the main window
+// and shows it, and with nothing found it ends the program. Cancel closes only the
 // wizard. It shows without blocking the main window and deletes itself when it closes.
 
 #include <QPointer>
@@ -15,27 +15,31 @@
 
 class QFrame;
 
+namespace evalapp::mainwin {
+class MainForm;
+}
+
 namespace evalapp::search::legacy {
 
 class soft_ini_frm : public QWidget {
     Q_OBJECT
 public:
-    explicit soft_ini_frm(QWidget* main_window);
+    explicit soft_ini_frm(mainwin::MainForm* main_window);
     ~soft_ini_frm() override;
 
     // The load: the start page, the SMBus base address, the engine set-up and the platform
-    // check. A library failure is thrown as link::LinkError.
+    // check. A library failure is thrown as chip::LinkError.
     void load();
 
     uint8_t legacy_step() const { return legacy_step_; }
     const LegacySearch& search() const { return search_; }
 
 private Q_SLOTS:
-    void on_Option1_toggled(bool selected);
-    void on_Option2_toggled(bool selected);
-    void on_Command2_clicked();
-    void on_Command3_clicked();
-    void on_Command1_clicked();
+    void on_parallel_port_option_toggled(bool selected);
+    void on_smbus_option_toggled(bool selected);
+    void on_next_clicked();
+    void on_back_clicked();
+    void on_cancel_clicked();
 
 private:
     void set_up_window();
@@ -48,7 +52,7 @@ private:
     void show_legacy_result();
     void finish_step();
 
-    QPointer<QWidget> main_window_;
+    QPointer<mainwin::MainForm> main_window_;
     SoftIniFrmControls controls_;
     LegacySearch search_;
     vela::com::ComPtr<_OsInfo> os_info_;

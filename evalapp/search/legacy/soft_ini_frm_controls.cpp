@@ -16,25 +16,26 @@ namespace evalapp::search::legacy {
 
 namespace {
 
+using chip::kChipName;
 using ui::twips_rect;
 using Controls = SoftIniFrmControls;
 
 constexpr qreal kFormPoints = 8.25;
 const QColor kDarkRed(0xC0, 0x00, 0x00);
 
-struct PanelSpec {
+struct PanelLayout {
     QFrame* Controls::*control;
     const char* name;
     QRect place;
 };
-const PanelSpec kPanels[] = {
-    {&Controls::wiz_panelstart, "wiz_panelstart", twips_rect(1080, 240, 3495, 2415)},
-    {&Controls::wiz_panel1, "wiz_panel1", twips_rect(1080, 240, 3495, 2415)},
-    {&Controls::wiz_panel2, "wiz_panel2", twips_rect(1200, 240, 3255, 2415)},
-    {&Controls::wiz_panel3, "wiz_panel3", twips_rect(1080, 240, 3495, 2415)},
+const PanelLayout kPanels[] = {
+    {&Controls::start_page, "wiz_panelstart", twips_rect(1080, 240, 3495, 2415)},
+    {&Controls::medium_page, "wiz_panel1", twips_rect(1080, 240, 3495, 2415)},
+    {&Controls::instructions_page, "wiz_panel2", twips_rect(1200, 240, 3255, 2415)},
+    {&Controls::result_page, "wiz_panel3", twips_rect(1080, 240, 3495, 2415)},
 };
 
-struct LabelSpec {
+struct LabelLayout {
     QLabel* Controls::*control;
     QFrame* Controls::*panel;  // null: on the form itself
     const char* name;
@@ -46,57 +47,57 @@ struct LabelSpec {
     bool visible;
 };
 const Qt::Alignment kTopLeft = Qt::AlignLeft | Qt::AlignTop;
-const LabelSpec kLabels[] = {
-    {&Controls::wiz_panel0, &Controls::wiz_panelstart, "wiz_panel0", twips_rect(120, 120, 3255, 1215),
+const LabelLayout kLabels[] = {
+    {&Controls::introduction_label, &Controls::start_page, "wiz_panel0", twips_rect(120, 120, 3255, 1215),
      QStringLiteral("This Wizard will guide you through all the necessary steps that need to be taken before "
                     "using this software."),
      9.75, false, kTopLeft, false},
-    {&Controls::Label2, &Controls::wiz_panel1, "Label2", twips_rect(240, 360, 3015, 615),
+    {&Controls::medium_question_label, &Controls::medium_page, "Label2", twips_rect(240, 360, 3015, 615),
      QStringLiteral("Please Select the communications medium you would like to use:"), kFormPoints, false, kTopLeft,
      true},
-    {&Controls::NT2000WarningLBL, &Controls::wiz_panel1, "NT2000WarningLBL", twips_rect(240, 1800, 3015, 495),
+    {&Controls::smbus_warning_label, &Controls::medium_page, "NT2000WarningLBL", twips_rect(240, 1800, 3015, 495),
      QStringLiteral("Sorry, the SMBus cannot be accessed on Windows NT or 2000 platforms."), kFormPoints, false,
      kTopLeft, false},
-    {&Controls::Label6, &Controls::wiz_panel2, "Label6", twips_rect(120, 240, 3015, 240),
+    {&Controls::printer_port_heading, &Controls::instructions_page, "Label6", twips_rect(120, 240, 3015, 240),
      QStringLiteral("If \"Printer Port\" is selected:"), kFormPoints, true, kTopLeft, true},
-    {&Controls::Label7, &Controls::wiz_panel2, "Label7", twips_rect(120, 480, 3015, 1335),
+    {&Controls::printer_port_instructions, &Controls::instructions_page, "Label7", twips_rect(120, 480, 3015, 1335),
      QStringLiteral("Please ensure that the ") + kChipName +
          QStringLiteral(" Evaluation board is connected to your printer port. Do not connect anything else to the "
                         "printer port during this search as damage could be caused."),
      9, false, kTopLeft, true},
-    {&Controls::Label3, &Controls::wiz_panel2, "Label3", twips_rect(360, 1920, 2775, 495), QString(), kFormPoints,
-     true, kTopLeft, true},
-    {&Controls::Label4, &Controls::wiz_panel3, "Label4", twips_rect(240, 240, 3015, 1215),
+    {&Controls::status_label, &Controls::instructions_page, "Label3", twips_rect(360, 1920, 2775, 495), QString(),
+     kFormPoints, true, kTopLeft, true},
+    {&Controls::result_label, &Controls::result_page, "Label4", twips_rect(240, 240, 3015, 1215),
      QStringLiteral("One TMX3120 Found"), 12, true, Qt::AlignHCenter | Qt::AlignTop, true},
-    {&Controls::Label1, &Controls::wiz_panel3, "Label1", twips_rect(-3120, 2160, 3015, 255),
+    {&Controls::device_address_label, &Controls::result_page, "Label1", twips_rect(-3120, 2160, 3015, 255),
      QStringLiteral("The TMX3240 was not found!"), kFormPoints, false, kTopLeft, true},
-    {&Controls::Label5, nullptr, "Label5", twips_rect(120, 3000, 1095, 375), kBaseAddressFieldName, kFormPoints,
-     false, kTopLeft, true},
+    {&Controls::base_address_caption, nullptr, "Label5", twips_rect(120, 3000, 1095, 375), kBaseAddressFieldName,
+     kFormPoints, false, kTopLeft, true},
 };
 
-struct OptionSpec {
+struct OptionLayout {
     QRadioButton* Controls::*control;
     const char* name;
     const char* text;
     QRect place;
     bool selected;
 };
-const OptionSpec kOptions[] = {
-    {&Controls::Option1, "Option1", "Parallel Printer Port", twips_rect(600, 1080, 2535, 255), true},
-    {&Controls::Option2, "Option2", "PIIX4 SMBus ", twips_rect(600, 1440, 2535, 255), false},
+const OptionLayout kOptions[] = {
+    {&Controls::parallel_port_option, "Option1", "Parallel Printer Port", twips_rect(600, 1080, 2535, 255), true},
+    {&Controls::smbus_option, "Option2", "PIIX4 SMBus ", twips_rect(600, 1440, 2535, 255), false},
 };
 
-struct ButtonSpec {
+struct ButtonLayout {
     QPushButton* Controls::*control;
     const char* name;
     const char* text;
     QRect place;
     bool enabled;
 };
-const ButtonSpec kButtons[] = {
-    {&Controls::Command3, "Command3", "< Back", twips_rect(1320, 3000, 945, 375), false},
-    {&Controls::Command2, "Command2", "Next >", twips_rect(2280, 3000, 1095, 375), true},
-    {&Controls::Command1, "Command1", "Cancel", twips_rect(3480, 3000, 1095, 375), true},
+const ButtonLayout kButtons[] = {
+    {&Controls::back_button, "Command3", "< Back", twips_rect(1320, 3000, 945, 375), false},
+    {&Controls::next_button, "Command2", "Next >", twips_rect(2280, 3000, 1095, 375), true},
+    {&Controls::cancel_button, "Command1", "Cancel", twips_rect(3480, 3000, 1095, 375), true},
 };
 
 template <class Widget>
@@ -107,42 +108,44 @@ Widget* place(Widget* widget, const char* name, const QRect& where) {
 }
 
 void build_panels(Controls& c, QWidget& form) {
-    for (const PanelSpec& spec : kPanels) {
-        QFrame* panel = place(new QFrame(&form), spec.name, spec.place);
+    for (const PanelLayout& layout : kPanels) {
+        QFrame* panel = place(new QFrame(&form), layout.name, layout.place);
         panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-        panel->setVisible(spec.control == &Controls::wiz_panelstart);
-        c.*spec.control = panel;
+        panel->setVisible(layout.control == &Controls::start_page);
+        c.*layout.control = panel;
     }
 }
 
 void build_labels(Controls& c, QWidget& form) {
-    for (const LabelSpec& spec : kLabels) {
-        QWidget* owner = spec.panel ? static_cast<QWidget*>(c.*spec.panel) : &form;
-        QLabel* label = place(new QLabel(spec.text, owner), spec.name, spec.place);
+    for (const LabelLayout& layout : kLabels) {
+        QWidget* owner = layout.panel ? static_cast<QWidget*>(c.*layout.panel) : &form;
+        QLabel* label = place(new QLabel(layout.text, owner), layout.name, layout.place);
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
-        label->setAlignment(spec.alignment);
-        label->setFont(mainwin::windows_font(spec.points, spec.bold));
-        label->setVisible(spec.visible);
-        c.*spec.control = label;
+        label->setAlignment(layout.alignment);
+        label->setFont(mainwin::windows_font(layout.points, layout.bold));
+        label->setVisible(layout.visible);
+        c.*layout.control = label;
     }
-    QPalette warning = c.NT2000WarningLBL->palette();
+    QPalette warning = c.smbus_warning_label->palette();
     warning.setColor(QPalette::WindowText, kDarkRed);
-    c.NT2000WarningLBL->setPalette(warning);
+    c.smbus_warning_label->setPalette(warning);
 }
 
 void build_inputs(Controls& c, QWidget& form) {
-    for (const OptionSpec& spec : kOptions) {
-        QRadioButton* option = place(new QRadioButton(QString::fromLatin1(spec.text), c.wiz_panel1), spec.name, spec.place);
-        option->setChecked(spec.selected);
-        c.*spec.control = option;
+    for (const OptionLayout& layout : kOptions) {
+        QRadioButton* option =
+            place(new QRadioButton(QString::fromLatin1(layout.text), c.medium_page), layout.name, layout.place);
+        option->setChecked(layout.selected);
+        c.*layout.control = option;
     }
-    c.SMBus_Base_Addr_txt = place(new QLineEdit(QStringLiteral("0000"), &form), "SMBus_Base_Addr_txt",
+    c.base_address_entry = place(new QLineEdit(QStringLiteral("0000"), &form), "SMBus_Base_Addr_txt",
                                   twips_rect(120, 2640, 795, 285));
-    for (const ButtonSpec& spec : kButtons) {
-        QPushButton* button = place(new QPushButton(QString::fromLatin1(spec.text), &form), spec.name, spec.place);
-        button->setEnabled(spec.enabled);
-        c.*spec.control = button;
+    for (const ButtonLayout& layout : kButtons) {
+        QPushButton* button =
+            place(new QPushButton(QString::fromLatin1(layout.text), &form), layout.name, layout.place);
+        button->setEnabled(layout.enabled);
+        c.*layout.control = button;
     }
 }
 
@@ -150,17 +153,17 @@ void build_inputs(Controls& c, QWidget& form) {
 // wraps to more lines than the line was drawn for: it starts right under the instructions'
 // text and is as tall as that text needs, and the panel grows to hold it when it must.
 void fit_status_line(Controls& c) {
-    QLabel* line = c.Label3;
+    QLabel* line = c.status_label;
     const QString shown = line->text();
     line->setText(press_next_text());
     const int needed = line->heightForWidth(line->width());
     line->setText(shown);
-    QLabel* instructions = c.Label7;
+    QLabel* instructions = c.printer_port_instructions;
     instructions->resize(instructions->width(),
                          std::min(instructions->height(), instructions->heightForWidth(instructions->width())));
     const int top = std::min(line->y(), instructions->geometry().bottom() + 5);
     line->setGeometry(line->x(), top, line->width(), std::max(needed, line->height()));
-    QFrame* panel = c.wiz_panel2;
+    QFrame* panel = c.instructions_page;
     panel->resize(panel->width(), std::max(panel->height(), line->geometry().bottom() + 4));
 }
 
@@ -168,7 +171,7 @@ void fit_status_line(Controls& c) {
 
 SoftIniFrmControls build_soft_ini_frm_controls(QWidget& form) {
     Controls c;
-    c.Image1 = place(new mainwin::ChipPicture(false, &form), "Image1", twips_rect(120, 360, 795, 2190));
+    c.picture = place(new mainwin::ChipPicture(false, &form), "Image1", twips_rect(120, 360, 795, 2190));
     build_panels(c, form);
     build_labels(c, form);
     fit_status_line(c);

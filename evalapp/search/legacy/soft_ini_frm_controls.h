@@ -14,34 +14,35 @@ class QWidget;
 
 namespace evalapp::search::legacy {
 
+// Each control keeps its form name as its object name, given beside it.
 struct SoftIniFrmControls {
-    QWidget* Image1 = nullptr;
+    QWidget* picture = nullptr;                    // "Image1"
 
-    QFrame* wiz_panelstart = nullptr;  // start page
-    QLabel* wiz_panel0 = nullptr;
+    QFrame* start_page = nullptr;                  // "wiz_panelstart"
+    QLabel* introduction_label = nullptr;          // "wiz_panel0"
 
-    QFrame* wiz_panel1 = nullptr;  // medium page
-    QLabel* Label2 = nullptr;
-    QRadioButton* Option1 = nullptr;  // parallel printer port
-    QRadioButton* Option2 = nullptr;  // on-board SMBus
-    QLabel* NT2000WarningLBL = nullptr;
+    QFrame* medium_page = nullptr;                 // "wiz_panel1"
+    QLabel* medium_question_label = nullptr;       // "Label2"
+    QRadioButton* parallel_port_option = nullptr;  // "Option1": parallel printer port
+    QRadioButton* smbus_option = nullptr;          // "Option2": on-board SMBus
+    QLabel* smbus_warning_label = nullptr;         // "NT2000WarningLBL": no SMBus on this platform
 
-    QFrame* wiz_panel2 = nullptr;  // instructions page
-    QLabel* Label6 = nullptr;
-    QLabel* Label7 = nullptr;
-    QLabel* Label3 = nullptr;  // status line
+    QFrame* instructions_page = nullptr;           // "wiz_panel2"
+    QLabel* printer_port_heading = nullptr;        // "Label6"
+    QLabel* printer_port_instructions = nullptr;   // "Label7"
+    QLabel* status_label = nullptr;                // "Label3": the status line
 
-    QFrame* wiz_panel3 = nullptr;  // result page
-    QLabel* Label4 = nullptr;
-    QLabel* Label1 = nullptr;
+    QFrame* result_page = nullptr;                 // "wiz_panel3"
+    QLabel* result_label = nullptr;                // "Label4": found or not found
+    QLabel* device_address_label = nullptr;        // "Label1", placed out of sight
 
-    QLabel* Label5 = nullptr;
-    QLineEdit* SMBus_Base_Addr_txt = nullptr;
-    QPushButton* Command3 = nullptr;  // Back
-    QPushButton* Command2 = nullptr;  // Next, later Finish
-    QPushButton* Command1 = nullptr;  // Cancel
+    QLabel* base_address_caption = nullptr;        // "Label5"
+    QLineEdit* base_address_entry = nullptr;       // "SMBus_Base_Addr_txt": the SMBus base address
+    QPushButton* back_button = nullptr;            // "Command3"
+    QPushButton* next_button = nullptr;            // "Command2": Next, on the result page Finish
+    QPushButton* cancel_button = nullptr;          // "Command1"
 
-    std::array<QFrame*, 4> pages() const { return {wiz_panelstart, wiz_panel1, wiz_panel2, wiz_panel3}; }
+    std::array<QFrame*, 4> pages() const { return {start_page, medium_page, instructions_page, result_page}; }
 };
 
 // Creates the controls on `form`, each named as in the form.

@@ -4,13 +4,14 @@
 #include <string>
 
 #include "sim/world.h"
+#include "vela/virtual_world.h"
 
 namespace vela::parport {
 namespace {
 
 class VirtualBackend final : public Backend {
 public:
-    int32_t port_count() override { return int32_t(sim::process_world().port_count()); }
+    int32_t port_count() override { return int32_t(virtual_world().port_count()); }
 
     std::optional<PortRecord> port_record(int32_t port) override {
         sim::VirtualPort* p = port_numbered(port);
@@ -40,7 +41,7 @@ public:
 
 private:
     static sim::VirtualPort* port_numbered(int32_t port) {
-        sim::World& world = sim::process_world();
+        sim::World& world = virtual_world();
         if (port < 1 || std::size_t(port) > world.port_count()) return nullptr;
         return &world.port(std::size_t(port - 1));
     }
@@ -53,7 +54,7 @@ private:
 
     // As on the hardware, an access outside a claim takes the port, which another holder refuses.
     static sim::VirtualPort& port_at(uint16_t address, unsigned& offset) {
-        sim::VirtualPort* p = sim::process_world().port_at(address, offset);
+        sim::VirtualPort* p = virtual_world().port_at(address, offset);
         if (!p) no_port_at(address);
         if (p->busy()) throw ServiceError(busy_text(*p));
         return *p;

@@ -2,6 +2,7 @@
 
 #include "sim/host_bus.h"
 #include "sim/world.h"
+#include "vela/virtual_world.h"
 
 namespace vela::smbus {
 namespace {
@@ -10,7 +11,7 @@ namespace {
 class VirtualBackend final : public Backend {
 public:
     int32_t base_address() override {
-        const sim::HostBus* bus = sim::process_world().host_bus();
+        const sim::HostBus* bus = virtual_world().host_bus();
         return bus ? bus->base_address() : 0;
     }
 
@@ -27,7 +28,7 @@ public:
 
 private:
     static sim::HostBus& bus_at(int32_t base) {
-        sim::HostBus* bus = sim::process_world().host_bus();
+        sim::HostBus* bus = virtual_world().host_bus();
         if (!bus) no_controller_at(base, {}, "the virtual machine has none");
         if (bus->base_address() != base) no_controller_at(base, {bus->base_address()}, "");
         return *bus;

@@ -4,9 +4,18 @@
 
 namespace sim {
 
+// A stretch of time, in seconds since the process started: [from, to).
+struct Stretch {
+    double from = 0.0;
+    double to = 0.0;
+    bool contains(double t) const { return t >= from && t < to; }
+};
+
 class Clock {
 public:
     double now() const;  // seconds
+    // Seconds since the process started; in manual mode the manual time itself.
+    double since_start() const;
     void set_manual(double seconds);
     void advance(double seconds);  // manual mode only
     void set_real();

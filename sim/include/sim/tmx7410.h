@@ -14,51 +14,22 @@
 // a register is accessed: there is no thread.
 
 #include <array>
+#include <vector>
 #include <cstdint>
 
 #include "sim/byte_device.h"
 #include "sim/clock.h"
 #include "sim/thermal_model.h"
+#include "tmx7410/registers.h"
 
 namespace sim {
 
 namespace tmx7410 {
-inline constexpr uint8_t kLocalTrip = 0x13;
-inline constexpr uint8_t kRemoteTrip = 0x14;
-inline constexpr uint8_t kLegacyControl = 0x15;
-inline constexpr uint8_t kDefaultLocalTrip = 0x17;
-inline constexpr uint8_t kDefaultRemoteTrip = 0x18;
-inline constexpr uint8_t kAnalogOutput = 0x19;  // fan drive
-inline constexpr uint8_t kExternalTemp2 = 0x20;
-inline constexpr uint8_t kExternalTemp = 0x26;
-inline constexpr uint8_t kInternalTemp = 0x27;
-inline constexpr uint8_t kExt2High = 0x2B;
-inline constexpr uint8_t kExt2Low = 0x2C;
-inline constexpr uint8_t kExternalHigh = 0x37;
-inline constexpr uint8_t kExternalLow = 0x38;
-inline constexpr uint8_t kInternalHigh = 0x39;
-inline constexpr uint8_t kInternalLow = 0x3A;
-inline constexpr uint8_t kCompanyId = 0x3E;
-inline constexpr uint8_t kRevision = 0x3F;
-inline constexpr uint8_t kConfiguration = 0x40;
-inline constexpr uint8_t kInterruptStatus = 0x41;
-inline constexpr uint8_t kInterruptMask = 0x43;
-inline constexpr uint8_t kRemoteFunction = 0x4B;
-inline constexpr uint8_t kAlertStatus = 0x4C;
-inline constexpr uint8_t kFanSpeedRamp = 0xC0;
+using namespace ::tmx7410::reg;  // the chip's registers and bits, written once for the system
 
-inline constexpr uint8_t kCompanyIdValue = 0x41;
-inline constexpr uint8_t kStart = 0x80;  // configuration: monitoring runs
-
-// Interrupt status: bits 0 and 3 to 7 latch and are cleared by writing 1 to them;
+// Interrupt Status: bits 0 and 3 to 7 latch and are cleared by writing 1 to them;
 // bits 1 and 2 are plain flags that read back what was written.
-inline constexpr uint8_t kInternalError = 0x01;  // internal temperature outside its limits
-inline constexpr uint8_t kFlag1 = 0x02;
-inline constexpr uint8_t kFlag2 = 0x04;
-inline constexpr uint8_t kExternalError = 0x20;  // external temperature outside its limits
 inline constexpr uint8_t kStickyStatusBits = 0xF9;
-// Alert status: set while a temperature is above its trip point.
-inline constexpr uint8_t kThermAlert = 0x01;
 
 inline constexpr uint8_t kDefaultAddress = 0x5C;  // 8-bit form (7-bit 0x2E)
 inline constexpr uint8_t kDefaultRevision = 0x20;
@@ -81,6 +52,9 @@ public:
     void force_temperature(Channel channel, double celsius);
     void release_temperature(Channel channel);
     double true_temperature(Channel channel);
+    // Stretches in which the chip answers nothing: no acknowledge, no data, on either bus.
+    void add_silence(Stretch stretch) { silences_.push_back(stretch); }
+    bool silent() const;
 
     // ByteDevice
     uint8_t address() const override { return address_; }
@@ -99,6 +73,7 @@ private:
     ThermalModel thermal_;
     uint8_t pointer_ = 0;
     bool expect_pointer_ = true;
+    std::vector<Stretch> silences_;
 };
 
 }  // namespace sim

@@ -24,12 +24,14 @@ struct PortSpec {
     std::optional<uint8_t> eeprom;  // 8-bit address
     uint8_t revision = tmx7410::kDefaultRevision;
     bool busy = false;
+    std::vector<Stretch> silences;  // the chip's
 };
 
 struct HostSpec {
     int32_t base = 0;
     std::optional<uint8_t> chip;  // 7-bit address
     uint8_t revision = tmx7410::kDefaultRevision;
+    std::vector<Stretch> silences;  // the chip's
 };
 
 struct Topology {

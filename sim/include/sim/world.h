@@ -2,7 +2,7 @@
 // The virtual machine as the port and host SMBus services see it: its parallel ports with
 // their boards, its host SMBus, one simulated clock, and the optional line trace.
 //
-// Topology text (VELA_VIRTUAL_BOARD), entries separated by ';':
+// Topology text (the platform's VELA_VIRTUAL_BOARD), entries separated by ';':
 //   port ADDR [board[=normal|inverted]] [chip[=ADDR8]] [rev=BYTE] [eeprom[=ADDR8]] [busy]
 //   host ADDR [chip[=ADDR7]] [rev=BYTE]
 // e.g. the default "port 0x378 board chip eeprom; port 0x278; host 0xB00 chip".
@@ -68,11 +68,11 @@ private:
     std::unique_ptr<VcdRecorder> trace_;
 };
 
-// The process's one virtual machine, built at first use from VELA_VIRTUAL_BOARD (unset: the
-// default topology) and VELA_TRACE. A bad setting stops the process with a message naming
-// the variable and the bad part; a trace path that is not a regular file, or a trace that
-// cannot be written on, is reported naming VELA_TRACE and the process goes on untraced.
-World& process_world();
+// The process's one virtual machine: the port and host SMBus services drive it, tests look into
+// it. The first call builds it with `build` (none: the default topology, untraced); every later
+// call returns that world, whatever it passes. The platform builds it from its settings.
+using WorldBuilder = std::unique_ptr<World> (*)();
+World& process_world(WorldBuilder build = nullptr);
 // Rebuilds it from another topology (tests), without a trace. Throws TopologyError and then
 // keeps the world it had.
 World& reset_process_world(std::string_view topology = kDefaultTopology);

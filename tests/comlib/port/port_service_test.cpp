@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "com/printer_port.h"
 #include "library_fixture.h"
 #include "port/port_service.h"
 #include "port/port_state.h"
-#include "port/printer_port.h"
 #include "vela/com/error_info.h"
 #include "vela/com/object.h"
 #include "vela/com/error.h"

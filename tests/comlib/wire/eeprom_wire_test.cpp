@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "eeprom/eeprom.h"
+#include "com/eeprom_object.h"
 #include "library_fixture.h"
 #include "port/port_state.h"
 #include "port_log.h"

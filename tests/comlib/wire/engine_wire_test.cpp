@@ -33,6 +33,7 @@ struct Settings {
     float delay = 1.0f;                                         // passes per bit wait
     float frame_delay = 2.0f;                                   // passes per frame wait
     bool repeated_start = false;
+    bool check_for_ack = false;
     void (*prepare)(SMBusProtocall&) = nullptr;  // runs last, before the log starts
     Failing failing = {};
 };
@@ -112,6 +113,7 @@ protected:
         engine.put_Delay(s.delay);
         engine.put_FrameDelay(s.frame_delay);
         engine.put_RepeatedStart(s.repeated_start ? VARIANT_TRUE : VARIANT_FALSE);
+        engine.put_CheckForAck(s.check_for_ack ? VARIANT_TRUE : VARIANT_FALSE);
         if (s.held) engine.put_BitsToStayHigh(s.held);
         if (s.prepare) s.prepare(engine);
         port(0).fail_from(s.failing.kind, s.failing.from);
@@ -139,7 +141,7 @@ TEST_F(EngineWire, EveryOperationOnThePort) {
         // Bus conditions, not inverted: BothHigh 3, DataLow 1, BothLow 0, ClockLow 2.
         {"StartBit", {}, call(&SMBusProtocall::StartBit), "claim W3 . W1 . W0 release"},
         {"StopBit", {}, call(&SMBusProtocall::StopBit), "claim W0 . W1 . W3 release"},
-        {"Ack", {}, call(&SMBusProtocall::Ack), "claim . W2 W3 . W1 W0 release"},
+        {"Ack: nobody holds SDA low", {}, call(&SMBusProtocall::Ack), "claim . W2 W3 . R:6F W1 W0 release"},
         {"NAck", {}, call(&SMBusProtocall::NAck), "claim W2 W3 . W2 W0 release"},
         {"PreStart inside a claim", {}, pre_start_inside_a_claim(), "claim W0 . W2 . W3 release"},
         {"PreStart alone waits but reaches no register", {}, call(&SMBusProtocall::PreStart), ". ."},
@@ -148,7 +150,7 @@ TEST_F(EngineWire, EveryOperationOnThePort) {
          "claim W0 . W2 . W3 release"},
         {"StopBit, inverted", {.data_inverted = VARIANT_TRUE}, call(&SMBusProtocall::StopBit),
          "claim W3 . W2 . W0 release"},
-        {"Ack, inverted", {.data_inverted = VARIANT_TRUE}, call(&SMBusProtocall::Ack), "claim . W1 W0 . W2 W3 release"},
+        {"Ack, inverted", {.data_inverted = VARIANT_TRUE}, call(&SMBusProtocall::Ack), "claim . W1 W0 . R:7F W2 W3 release"},
         {"NAck, inverted", {.data_inverted = VARIANT_TRUE}, call(&SMBusProtocall::NAck), "claim W1 W0 . W1 W3 release"},
         {"PreStart inside a claim, inverted", {.data_inverted = VARIANT_TRUE}, pre_start_inside_a_claim(),
          "claim W3 . W1 . W0 release"},
@@ -188,15 +190,15 @@ TEST_F(EngineWire, EveryOperationOnThePort) {
          " W3 . W1 . W0"                                                                    // start
          " . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"      // 0x5C 0101
          " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W0 W1 . W0 W0"      //      1100
-         " . W2 W3 . W1 W0"                                                                 // ack
+         " . W2 W3 . R:7F W1 W0"                                                               // ack
          " . W0 W1 . W0 W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0"      // 0x3E 0011
          " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0"  //      1110
-         " . W2 W3 . W1 W0"                                                                 // ack
+         " . W2 W3 . R:7F W1 W0"                                                               // ack
          " W2 . W3"                                                                         // release SDA, raise SCL
          " W3 . W1 . W0"                                                                    // start
          " . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"      // 0x5D 0101
          " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"  //      1101
-         " . W2 W3 . W1 W0"                                                                 // ack
+         " . W2 W3 . R:7F W1 W0"                                                               // ack
          " W0  . W2 W3 . R:7F W2  . W2 W3 . R:6F W2  . W2 W3 . R:7F W2  . W2 W3 . R:7F W2"  // ReadData
          " . W2 W3 . R:7F W2  . W2 W3 . R:7F W2  . W2 W3 . R:7F W2  . W2 W3 . R:6F W2"
          " . W2 W3 . W2 W0 ."                                                               // wait, nack, wait
@@ -208,15 +210,15 @@ TEST_F(EngineWire, EveryOperationOnThePort) {
          " W3 . W1 . W0"                                                                    // start
          " . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"      // 0x5C 0101
          " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W0 W1 . W0 W0"      //      1100
-         " . W2 W3 . W1 W0"                                                                 // ack
+         " . W2 W3 . R:7F W1 W0"                                                               // ack
          " . W0 W1 . W0 W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0"      // 0x3E 0011
          " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0"  //      1110
-         " . W2 W3 . W1 W0"                                                                 // ack
+         " . W2 W3 . R:7F W1 W0"                                                               // ack
          " W0 . W1 . W3 ."                                                                  // stop, wait
          " W3 . W1 . W0"                                                                    // start
          " . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"      // 0x5D 0101
          " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"  //      1101
-         " . W2 W3 . W1 W0"                                                                 // ack
+         " . W2 W3 . R:7F W1 W0"                                                               // ack
          " W0  . W2 W3 . R:7F W2  . W2 W3 . R:6F W2  . W2 W3 . R:7F W2  . W2 W3 . R:7F W2"  // ReadData
          " . W2 W3 . R:7F W2  . W2 W3 . R:7F W2  . W2 W3 . R:7F W2  . W2 W3 . R:6F W2"
          " . W2 W3 . W2 W0 ."                                                               // wait, nack, wait
@@ -230,15 +232,15 @@ TEST_F(EngineWire, EveryOperationOnThePort) {
          " W0 . W2 . W3"                                                                    // start
          " . W3 W2 . W3 W3  . W1 . W0 . W1 . W3  . W3 W2 . W3 W3  . W1 . W0 . W1 . W3"      // 0x5C 0101
          " . W1 . W0 . W1 . W3  . W1 . W0 . W1 . W3  . W3 W2 . W3 W3  . W3 W2 . W3 W3"      //      1100
-         " . W1 W0 . W2 W3"                                                                 // ack
+         " . W1 W0 . R:7F W2 W3"                                                               // ack
          " . W3 W2 . W3 W3  . W3 W2 . W3 W3  . W1 . W0 . W1 . W3  . W1 . W0 . W1 . W3"      // 0x3E 0011
          " . W1 . W0 . W1 . W3  . W1 . W0 . W1 . W3  . W1 . W0 . W1 . W3  . W3 W2 . W3 W3"  //      1110
-         " . W1 W0 . W2 W3"                                                                 // ack
+         " . W1 W0 . R:7F W2 W3"                                                               // ack
          " W1 . W0"                                                                         // release SDA, raise SCL
          " W0 . W2 . W3"                                                                    // start
          " . W3 W2 . W3 W3  . W1 . W0 . W1 . W3  . W3 W2 . W3 W3  . W1 . W0 . W1 . W3"      // 0x5D 0101
          " . W1 . W0 . W1 . W3  . W1 . W0 . W1 . W3  . W3 W2 . W3 W3  . W1 . W0 . W1 . W3"  //      1101
-         " . W1 W0 . W2 W3"                                                                 // ack
+         " . W1 W0 . R:7F W2 W3"                                                               // ack
          " W3  . W1 W0 . R:7F W1  . W1 W0 . R:6F W1  . W1 W0 . R:7F W1  . W1 W0 . R:7F W1"  // ReadData
          " . W1 W0 . R:7F W1  . W1 W0 . R:7F W1  . W1 W0 . R:7F W1  . W1 W0 . R:6F W1"
          " . W1 W0 . W1 W3 ."                                                               // wait, nack, wait
@@ -251,15 +253,15 @@ TEST_F(EngineWire, EveryOperationOnThePort) {
          " W3 . W1 . W0"                                                                    // start
          " . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"      // 0x5D 0101
          " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"  //      1101
-         " . W2 W3 . W1 W0"                                                                 // ack
+         " . W2 W3 . R:6F W1 W0"                                                               // ack
          " . W0 W1 . W0 W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0"      // 0x3E 0011
          " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0"  //      1110
-         " . W2 W3 . W1 W0"                                                                 // ack
+         " . W2 W3 . R:6F W1 W0"                                                               // ack
          " W2 . W3"                                                                         // release SDA, raise SCL
          " W3 . W1 . W0"                                                                    // start
          " . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"      // 0x5D 0101
          " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"  //      1101
-         " . W2 W3 . W1 W0"                                                                 // ack
+         " . W2 W3 . R:6F W1 W0"                                                               // ack
          " W0  . W2 W3 . R:6F W2  . W2 W3 . R:6F W2  . W2 W3 . R:6F W2  . W2 W3 . R:6F W2"  // ReadData
          " . W2 W3 . R:6F W2  . W2 W3 . R:6F W2  . W2 W3 . R:6F W2  . W2 W3 . R:6F W2"
          " . W2 W3 . W2 W0 ."                                                               // wait, nack, wait
@@ -271,13 +273,13 @@ TEST_F(EngineWire, EveryOperationOnThePort) {
          " W3 . W1 . W0"                                                                        // start
          " . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"          // 0x5C 0101
          " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W0 W1 . W0 W0"          //      1100
-         " . W2 W3 . W1 W0"                                                                     // ack
+         " . W2 W3 . R:7F W1 W0"                                                                   // ack
          " . W0 W1 . W0 W0  . W0 W1 . W0 W0  . W0 W1 . W0 W0  . W0 W1 . W0 W0"                  // 0x0A 0000
          " . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0"          //      1010
-         " . W2 W3 . W1 W0"                                                                     // ack
+         " . W2 W3 . R:7F W1 W0"                                                                   // ack
          " . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0"      // 0x7F 0111
          " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0"  //      1111
-         " . W2 W3 . W1 W0"                                                                     // ack
+         " . W2 W3 . R:7F W1 W0"                                                                   // ack
          " W0 . W1 . W3"                                                                        // stop
          " . . release"},                                                                       // frame wait, release
         {"Detect", {}, detect(0x378),
@@ -296,7 +298,7 @@ TEST_F(EngineWire, EveryOperationOnThePort) {
         {"held bits in every write of a stop", {.held = 0xFC}, call(&SMBusProtocall::StopBit),
          "claim WFC . WFD . WFF release"},
         {"held bits in every write of an ack, inverted", {.data_inverted = VARIANT_TRUE, .held = 0x80},
-         call(&SMBusProtocall::Ack), "claim . W81 W80 . W82 W83 release"},
+         call(&SMBusProtocall::Ack), "claim . W81 W80 . R:7F W82 W83 release"},
         // Waits.
         {"a bit wait of 2.5 is three passes", {.delay = 2.5f}, call(&SMBusProtocall::StartBit),
          "claim W3 . . . W1 . . . W0 release"},
@@ -317,6 +319,29 @@ TEST_F(EngineWire, EveryOperationOnThePort) {
          "refused", kNoResult, S_OK, true},
         {"BitsToStayHigh, claim refused: released all the same", {.topology = "port 0x378 board chip busy"},
          held_bits(0xFC), "refused release"},
+        // CheckForAck: the whole sequence goes out, then a transaction nobody acknowledged fails.
+        {"PortRead with CheckForAck, nobody answers",
+         {.topology = "port 0x378 board", .repeated_start = true, .check_for_ack = true}, port_read(0x5C, 0x3E),
+         " claim"
+         " W3 . W1 . W0"                                                                    // start
+         " . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"      // 0x5C 0101
+         " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W0 W1 . W0 W0"      //      1100
+         " . W2 W3 . R:6F W1 W0"                                                            // no ack
+         " . W0 W1 . W0 W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0"      // 0x3E 0011
+         " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0"  //      1110
+         " . W2 W3 . R:6F W1 W0"                                                            // no ack
+         " W2 . W3"                                                                         // release SDA, raise SCL
+         " W3 . W1 . W0"                                                                    // start
+         " . W0 W1 . W0 W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"      // 0x5D 0101
+         " . W2 . W3 . W2 . W0  . W2 . W3 . W2 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2 . W0"  //      1101
+         " . W2 W3 . R:6F W1 W0"                                                            // no ack
+         " W0  (. W2 W3 . R:6F W2)*8"                                                       // ReadData
+         " . W2 W3 . W2 W0 ."                                                               // wait, nack, wait
+         " W0 . W1 . W3"                                                                    // stop
+         " . . release",                                                                    // frame wait, release
+         kNoResult, CTL_E_DEVICEIOERROR},
+        {"PortWrite with CheckForAck, claim refused", {.topology = "port 0x378 board chip busy", .check_for_ack = true},
+         port_write(0x5C, 0x0A, 0x7F), "refused", kNoResult, CTL_E_DEVICEIOERROR, true},
         // The port stops answering: a transaction ends at the failed access, still claimed.
         {"PortWrite, the tenth write fails", {.failing = {sim::PortAccess::write, 10}}, port_write(0x5C, 0x0A, 0x7F),
          "claim W3 . W1 . W0  . W0 W1 . W0 W0  . W2 . W3 . W2!", kNoResult, CTL_E_DEVICEIOERROR, true},
@@ -329,6 +354,55 @@ TEST_F(EngineWire, EveryOperationOnThePort) {
          read_data(), "claim W0 (. W2! W3! . R:7F W2!)*8 release", 0x00},
     };
     for (const Row& row : rows) run(row);
+}
+
+// After a transaction ThereWasNoAck says whether an acknowledge was missing; CheckForAck turns
+// that into a failure whose text names the device, the port and what to check.
+TEST_F(EngineWire, EveryAcknowledgeIsSampled) {
+    struct Case {
+        const char* what;
+        const char* topology;
+        bool check_for_ack;
+        bool write;
+        VARIANT_BOOL no_ack_after;
+        HRESULT error;
+    } cases[] = {
+        {"the chip answers a read", "port 0x378 board chip", true, false, VARIANT_FALSE, S_OK},
+        {"the chip answers a write", "port 0x378 board chip", true, true, VARIANT_FALSE, S_OK},
+        {"nobody, unchecked: a read succeeds as it always did", "port 0x378 board", false, false, VARIANT_TRUE, S_OK},
+        {"nobody, unchecked: a write too", "port 0x378 board", false, true, VARIANT_TRUE, S_OK},
+        {"nobody, checked: a read fails", "port 0x378 board", true, false, VARIANT_TRUE, CTL_E_DEVICEIOERROR},
+        {"nobody, checked: a write fails", "port 0x378 board", true, true, VARIANT_TRUE, CTL_E_DEVICEIOERROR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start(c.topology, "nt4");
+        SMBusProtocall engine;
+        engine.put_DataInverted(VARIANT_FALSE);
+        engine.put_RepeatedStart(VARIANT_TRUE);
+        engine.put_CheckForAck(c.check_for_ack ? VARIANT_TRUE : VARIANT_FALSE);
+        engine.put_ThereWasNoAck(c.no_ack_after == VARIANT_FALSE ? VARIANT_TRUE : VARIANT_FALSE);  // the opposite
+        HRESULT error = S_OK;
+        std::string text;
+        try {
+            uint8_t reg = 0x39, data = 0x50;
+            if (c.write)
+                engine.PortWrite(0x5C, reg, data);
+            else
+                engine.PortRead(0x5C, 0x3E);
+        } catch (const vela::com::Error& e) {
+            error = e.code();
+            text = e.what();
+        }
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(engine.get_ThereWasNoAck(), c.no_ack_after);
+        EXPECT_FALSE(port_state().PortClaimed);
+        if (FAILED(c.error)) {
+            EXPECT_EQ(text, std::string(c.write ? "PortWrite" : "PortRead") +
+                                ": no acknowledge from the device at 2Eh (address byte 5Ch) on the printer port at "
+                                "378h; check that the board is plugged in and powered, its polarity, and the address");
+        }
+    }
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 
 #include <functional>
 
+#include "com/printer_port.h"
 #include "library_fixture.h"
 #include "port/port_service.h"
 #include "port/port_state.h"
-#include "port/printer_port.h"
 #include "port_log.h"
 #include "smbus/smbus_protocall.h"
 #include "virtual_machine.h"

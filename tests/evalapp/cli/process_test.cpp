@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "cli_fixture.h"
@@ -177,7 +178,7 @@ TEST_P(WatchSignalTest, StopsWithTheFileWholeAndTheBusAtRest) {
     ASSERT_TRUE(text.ends_with("\n"));
     const std::vector<std::string> rows = lines_of(text);
     ASSERT_GE(rows.size(), 20u);
-    for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(std::count(rows[i].begin(), rows[i].end(), ','), 4) << rows[i];
+    for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(std::count(rows[i].begin(), rows[i].end(), ','), 5) << rows[i];
     const std::vector<std::string> events = vela::test::decode_i2c(vela::test::read_vcd_lines(trace));
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back(), "stop");
@@ -190,6 +191,66 @@ TEST_P(WatchSignalTest, StopsWithTheFileWholeAndTheBusAtRest) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, WatchSignalTest, testing::Values(SIGINT, SIGTERM),
                          [](const auto& info) { return info.param == SIGINT ? "SIGINT" : "SIGTERM"; });
+
+// The board's chip goes silent for a second in the middle of a watch and comes back: the watch
+// goes on, every row of the outage carries no value and says so, and every other row holds
+// what an acknowledged read carried on the wire.
+TEST(WatchDropout, RowsOfTheOutageCarryNoValueAndTheWatchGoesOn) {
+    const std::string csv = vela::test::scratch_path("dropout.csv");
+    const std::string trace = vela::test::scratch_path("dropout.vcd");
+    std::filesystem::remove(csv);
+    Tool tool({"watch", "--port", "0x378", "--interval", "20", "--count", "150", "--csv", csv},
+              {{"VELA_TRACE", trace}, {"VELA_VIRTUAL_BOARD", "port 0x378 board chip silent=1-2; port 0x278"}});
+    ASSERT_EQ(tool.exit_code(), 0) << tool.err();
+    EXPECT_NE(tool.err().find("tmx7410 watch: no answer since "), std::string::npos) << tool.err();
+    EXPECT_NE(tool.err().find("no acknowledge from the device at 2Eh (address byte 5Ch) on the printer port at 378h"),
+              std::string::npos)
+        << tool.err();
+    EXPECT_NE(tool.err().find("tmx7410 watch: answering again at "), std::string::npos) << tool.err();
+
+    const std::vector<std::string> rows = lines_of(contents_of(csv));
+    ASSERT_EQ(rows.size(), 151u);
+    EXPECT_EQ(rows[0], "time,internal_c,external_c,fan_drive,interrupt_status,status");
+    std::string shape;  // one letter per row: o answered, n no answer
+    std::vector<std::vector<std::string>> answered;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const std::string time = rows[i].substr(0, rows[i].find(','));
+        if (rows[i] == time + ",,,,,no answer") {
+            shape += 'n';
+            continue;
+        }
+        shape += 'o';
+        std::vector<std::string> fields;
+        std::stringstream row(rows[i]);
+        for (std::string field; std::getline(row, field, ',');) fields.push_back(field);
+        ASSERT_EQ(fields.size(), 6u) << rows[i];
+        EXPECT_EQ(fields[5], "ok") << rows[i];
+        answered.push_back(fields);
+    }
+    // Answered, then one outage, then answered again.
+    const auto first_gap = shape.find('n'), last_gap = shape.rfind('n');
+    ASSERT_NE(first_gap, std::string::npos) << shape;
+    EXPECT_GT(first_gap, 0u) << shape;
+    EXPECT_LT(last_gap, shape.size() - 1) << shape;
+    EXPECT_EQ(shape.find('o', first_gap), last_gap + 1) << shape;
+
+    // Each answered row is a whole group of acknowledged reads, in order: 27h, 26h, 19h, 41h.
+    const std::vector<WireRead> reads = reads_on(vela::test::decode_i2c(vela::test::read_vcd_lines(trace)));
+    std::size_t at = 0;
+    for (const auto& fields : answered) {
+        while (at + 4 <= reads.size() &&
+               !(reads[at].reg == 0x27 && reads[at + 1].reg == 0x26 && reads[at + 2].reg == 0x19 &&
+                 reads[at + 3].reg == 0x41))
+            ++at;
+        ASSERT_LE(at + 4, reads.size()) << "a row without its reads on the wire";
+        const auto celsius = [](uint8_t byte) { return std::to_string(byte >= 128 ? byte - 256 : byte); };
+        EXPECT_EQ(fields[1], celsius(reads[at].value));
+        EXPECT_EQ(fields[2], celsius(reads[at + 1].value));
+        EXPECT_EQ(fields[3], std::to_string(reads[at + 2].value));
+        EXPECT_EQ(std::stoi(fields[4], nullptr, 16), reads[at + 3].value);
+        at += 4;
+    }
+}
 
 }  // namespace
 }  // namespace evalapp::test

@@ -40,12 +40,12 @@ TEST_F(WatchTest, ThousandRowsEachReadOnTheWire) {
 
     const std::vector<std::string> rows = lines_of(contents_of(csv));
     ASSERT_EQ(rows.size(), 1001u);
-    EXPECT_EQ(rows[0], "time,internal_c,external_c,fan_drive,interrupt_status");
+    EXPECT_EQ(rows[0], "time,internal_c,external_c,fan_drive,interrupt_status,status");
     std::vector<WireRead> reads = reads_on(wire());
     ASSERT_EQ(reads.size(), 1 + 4000u);  // the Company ID, then four registers per row
     for (std::size_t row = 0; row < 1000; ++row) {
         const std::vector<std::string> fields = fields_of(rows[row + 1]);
-        ASSERT_EQ(fields.size(), 5u) << rows[row + 1];
+        ASSERT_EQ(fields.size(), 6u) << rows[row + 1];
         // 2024-05-01T12:00:00.125Z
         EXPECT_EQ(fields[0].size(), 24u) << fields[0];
         EXPECT_EQ(fields[0][10], 'T');
@@ -59,6 +59,7 @@ TEST_F(WatchTest, ThousandRowsEachReadOnTheWire) {
         EXPECT_EQ(fields[2], std::to_string(as_celsius(r[1].value)));
         EXPECT_EQ(fields[3], std::to_string(r[2].value));
         EXPECT_EQ(std::stoi(fields[4], nullptr, 16), r[3].value);
+        EXPECT_EQ(fields[5], "ok");
     }
     EXPECT_EQ(fields_of(rows[1])[1], "-7");
     EXPECT_EQ(fields_of(rows[1])[3], "64");
@@ -69,7 +70,7 @@ TEST_F(WatchTest, RowsGoToStandardOutputWithoutAFile) {
     ASSERT_EQ(result.code, 0) << result.err;
     const std::vector<std::string> lines = lines_of(result.out);
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "time,internal_c,external_c,fan_drive,interrupt_status");
+    EXPECT_EQ(lines[0], "time,internal_c,external_c,fan_drive,interrupt_status,status");
 }
 
 TEST_F(WatchTest, AFileThatCannotBeWrittenFailsBeforeTheBus) {

@@ -15,7 +15,7 @@ namespace {
 class AboutTest : public MainFormTest {
 protected:
     mainwin::frmAbout* open_about() {
-        QTest::mouseClick(&form().title_page().Command3(), Qt::LeftButton);
+        QTest::mouseClick(&form().title_page().about_button(), Qt::LeftButton);
         mainwin::frmAbout* box = form().about_box();
         if (box && !QTest::qWaitForWindowExposed(box)) ADD_FAILURE() << "about box not shown";
         return box;
@@ -30,14 +30,14 @@ TEST_F(AboutTest, AboutShowsTitleVersionAndDescriptionWithoutBlockingTheMainWind
     EXPECT_FALSE(box->isModal());
     EXPECT_EQ(box->windowModality(), Qt::NonModal);
     EXPECT_EQ(box->windowTitle(), "About TMX7410 Evaluation Software");
-    EXPECT_EQ(box->lblTitle().text(), "TMX7410 Evaluation Software");
-    EXPECT_TRUE(box->lblTitle().font().bold());
-    EXPECT_EQ(box->lblVersion().text(), "Version 2.10.0");
-    EXPECT_EQ(box->lblDescription().text(),
+    EXPECT_EQ(box->title_label().text(), "TMX7410 Evaluation Software");
+    EXPECT_TRUE(box->title_label().font().bold());
+    EXPECT_EQ(box->version_label().text(), "Version 2.10.0");
+    EXPECT_EQ(box->description_label().text(),
               "This software allows the user to read and write to an TMX7410 connected to the PIIX4 SMBus or "
               "alternatively, an TMX7410 Evaluation Board connected to either a parallel printer port or a PIIX4 "
               "SMBus ");
-    EXPECT_EQ(box->cmdOK().text(), "OK");
+    EXPECT_EQ(box->ok_button().text(), "OK");
     EXPECT_EQ(box->size(), QSize(340, 226));  // 5100 x 3390 twips
     EXPECT_EQ(box->minimumSize(), box->maximumSize());
     EXPECT_FALSE(box->windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint));
@@ -55,7 +55,7 @@ TEST_F(AboutTest, OkEnterAndEscapeCloseTheBox) {
         std::function<void(mainwin::frmAbout&)> press;
     };
     const Row rows[] = {
-        {"OK", [](mainwin::frmAbout& b) { QTest::mouseClick(&b.cmdOK(), Qt::LeftButton); }},
+        {"OK", [](mainwin::frmAbout& b) { QTest::mouseClick(&b.ok_button(), Qt::LeftButton); }},
         {"Return", [](mainwin::frmAbout& b) { QTest::keyClick(&b, Qt::Key_Return); }},
         {"Enter", [](mainwin::frmAbout& b) { QTest::keyClick(&b, Qt::Key_Enter); }},
         {"Escape", [](mainwin::frmAbout& b) { QTest::keyClick(&b, Qt::Key_Escape); }},

@@ -6,15 +6,15 @@
 #include <QTest>
 
 #include "help_windows.h"
-#include "link/device_link.h"
+#include "chip/chip.h"
 #include "vela/help.h"
 
 namespace evalapp::test {
 
 void MainFormTest::SetUp() {
     ProgramTest::SetUp();
-    use_board_chip_on_parallel_port();
-    form_ = std::make_unique<mainwin::MainForm>();
+    form_ = std::make_unique<mainwin::MainForm>(library());
+    form_->use_chip(board_chip_on_parallel_port());
 }
 
 void MainFormTest::TearDown() {
@@ -34,7 +34,7 @@ void MainFormTest::show_form() {
 }
 
 void MainFormTest::switch_to_tab(int tab) {
-    QTabWidget& tabs = form_->Main_Form_Tab();
+    QTabWidget& tabs = form_->tabs();
     QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, Qt::NoModifier, tabs.tabBar()->tabRect(tab).center());
     ASSERT_EQ(tabs.currentIndex(), tab);
 }

@@ -7,13 +7,14 @@
 #include <QTest>
 #include <QTimer>
 
-#include "link/device_link.h"
+#include "chip/chip.h"
 #include "main_form_fixture.h"
 #include "mainwin/chip_picture.h"
 #include "mainwin/title_page.h"
 #include "registers/read_write_tab.h"
 #include "sim/tmx7410.h"
 #include "ui/highlight_label.h"
+#include "visual/fan_slider.h"
 #include "visual/visual_tab.h"
 
 namespace evalapp::test {
@@ -27,7 +28,7 @@ TEST_F(MainFormTest, IsAFixedWindowWithTheCaptionAndThreeTabsTitlePageFirst) {
     EXPECT_FALSE(form().windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(form().windowFlags() & Qt::WindowCloseButtonHint);
 
-    QTabWidget& tabs = form().Main_Form_Tab();
+    QTabWidget& tabs = form().tabs();
     EXPECT_EQ(tabs.geometry(), form().rect());
     ASSERT_EQ(tabs.count(), 3);
     EXPECT_EQ(tabs.tabText(0), "Main");
@@ -41,68 +42,72 @@ TEST_F(MainFormTest, IsAFixedWindowWithTheCaptionAndThreeTabsTitlePageFirst) {
 TEST_F(MainFormTest, TitlePageShowsNameVersionPictureAndAboutWhereTheLayoutPutsThem) {
     show_form();
     mainwin::TitlePage& page = form().title_page();
-    QTabWidget& tabs = form().Main_Form_Tab();
+    QTabWidget& tabs = form().tabs();
     auto on_tab_control = [&](QWidget& widget) { return QRect(widget.mapTo(&tabs, QPoint(0, 0)), widget.size()); };
 
-    EXPECT_EQ(page.Label4().text(), "TMX7410 Evaluation Software");
-    EXPECT_EQ(page.Label5().text(), "Version:");
-    EXPECT_EQ(page.Label6().text(), "2.10");
-    EXPECT_EQ(page.Command3().text(), "About");
-    EXPECT_EQ(page.Label4().palette().color(QPalette::WindowText), QColor(0, 64, 0));
-    EXPECT_EQ(page.Label4().font().family(), "Liberation Sans");
-    EXPECT_EQ(page.Label4().font().pointSizeF(), 24);
-    EXPECT_TRUE(page.Label4().font().bold());
-    EXPECT_EQ(page.Label5().font().pointSizeF(), 13.5);
-    EXPECT_FALSE(page.Label6().font().bold());
+    EXPECT_EQ(page.program_title_label().text(), "TMX7410 Evaluation Software");
+    EXPECT_EQ(page.version_caption_label().text(), "Version:");
+    EXPECT_EQ(page.version_number_label().text(), "2.10");
+    EXPECT_EQ(page.about_button().text(), "About");
+    EXPECT_EQ(page.program_title_label().palette().color(QPalette::WindowText), QColor(0, 64, 0));
+    EXPECT_EQ(page.program_title_label().font().family(), "Liberation Sans");
+    EXPECT_EQ(page.program_title_label().font().pointSizeF(), 24);
+    EXPECT_TRUE(page.program_title_label().font().bold());
+    EXPECT_EQ(page.version_caption_label().font().pointSizeF(), 13.5);
+    EXPECT_FALSE(page.version_number_label().font().bold());
 
-    EXPECT_EQ(on_tab_control(page.Image2()), QRect(24, 52, 201, 301));
-    EXPECT_EQ(on_tab_control(page.Label4()), QRect(240, 52, 390, 77));
-    EXPECT_EQ(on_tab_control(page.Label5()).topLeft(), QPoint(240, 132));
-    EXPECT_EQ(on_tab_control(page.Label6()).topLeft(), QPoint(344, 132));
-    EXPECT_EQ(on_tab_control(page.Command3()), QRect(504, 324, 129, 25));
+    EXPECT_EQ(on_tab_control(page.chip_picture()), QRect(24, 52, 201, 301));
+    EXPECT_EQ(on_tab_control(page.program_title_label()), QRect(240, 52, 390, 77));
+    EXPECT_EQ(on_tab_control(page.version_caption_label()).topLeft(), QPoint(240, 132));
+    EXPECT_EQ(on_tab_control(page.version_number_label()).topLeft(), QPoint(344, 132));
+    EXPECT_EQ(on_tab_control(page.about_button()), QRect(504, 324, 129, 25));
     // Everything fits inside the page.
-    for (QWidget* control : std::initializer_list<QWidget*>{&page.Image2(), &page.Label4(), &page.Command3()})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{&page.chip_picture(), &page.program_title_label(), &page.about_button()})
         EXPECT_TRUE(page.rect().contains(control->geometry())) << control->metaObject()->className();
 }
 
 TEST_F(MainFormTest, LoadBindsHelpAndResetsTheSharedHoverLabel) {
     ui::hover_label() = 7;
-    mainwin::MainForm another;
+    world().port(0).reset_stats();
+    mainwin::MainForm another(library());
     EXPECT_EQ(ui::hover_label(), 1);
-    EXPECT_EQ(link::shared().register_pointer, 0) << "loading the window touches no register";
+    EXPECT_EQ(world().port(0).stats().data_writes, 0u) << "loading the window touches no register";
 }
 
 TEST_F(MainFormTest, ShowingTheWindowEntersNoTabAndTouchesNoRegister) {
     board_chip().poke(sim::tmx7410::kAnalogOutput, 0x6B);
+    world().port(0).reset_stats();
     show_form();
     QTest::qWait(20);
-    EXPECT_EQ(link::shared().register_pointer, 0);
-    EXPECT_EQ(link::shared().read_value, 0.0f);
+    EXPECT_EQ(world().port(0).stats().data_writes, 0u);
 }
 
 TEST_F(MainFormTest, EachTabEntersItsPanelAndMainStopsContinuousReading) {
     show_form();
     board_chip().poke(sim::tmx7410::kAnalogOutput, 0x6B);
 
+    auto* shown_hex = form().read_write_tab().findChild<QLabel*>("Label7");
+    auto* shown_address = form().read_write_tab().findChild<QLabel*>("current_reg_address_label");
+    ASSERT_TRUE(shown_hex && shown_address);
     switch_to_tab(1);  // the panel's first entry reads Company ID
-    EXPECT_EQ(link::shared().register_pointer, sim::tmx7410::kCompanyId);
-    EXPECT_EQ(link::shared().read_value, 0x41);
+    EXPECT_EQ(shown_address->text(), "3E");
+    EXPECT_EQ(shown_hex->text(), "41");
 
     auto* ribbon = form().read_write_tab().findChild<QAbstractButton*>("SSRibbon5");
     ASSERT_TRUE(ribbon) << "the panel has no continuous-reading switch";
     QTest::mouseClick(ribbon, Qt::LeftButton);
     board_chip().poke(sim::tmx7410::kCompanyId, 0x42);
     process_events_for(30);
-    EXPECT_EQ(link::shared().read_value, 0x42) << "continuous reading follows the chip";
+    EXPECT_EQ(shown_hex->text(), "42") << "continuous reading follows the chip";
 
     switch_to_tab(0);
     board_chip().poke(sim::tmx7410::kCompanyId, 0x43);
     process_events_for(30);
-    EXPECT_EQ(link::shared().read_value, 0x42) << "the Main tab stopped continuous reading";
+    EXPECT_EQ(shown_hex->text(), "42") << "the Main tab stopped continuous reading";
 
     switch_to_tab(2);  // the visual display's entry ends by reading the fan output
-    EXPECT_EQ(link::shared().register_pointer, sim::tmx7410::kAnalogOutput);
-    EXPECT_EQ(link::shared().read_value, 0x6B);
+    EXPECT_EQ(form().visual_tab().analog_output_slider().value(), 0x6B);
 }
 
 struct OwnerCase {
@@ -122,7 +127,7 @@ TEST_F(MainFormTest, IsCentredOnItsOwnerWhenShown) {
             owner.activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
         }
-        mainwin::MainForm window(c.parent ? &owner : nullptr);
+        mainwin::MainForm window(library(), c.parent ? &owner : nullptr);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         const QPoint expected = c.parent || c.active_window ? owner.frameGeometry().center()

@@ -19,7 +19,7 @@ namespace {
 TEST_F(MainFormTest, TheTabControlItselfSetsTheDefaultPointer) {
     show_form();
     EXPECT_TRUE(ui::custom_pointer_shown(&form()));
-    QTabWidget& tabs = form().Main_Form_Tab();
+    QTabWidget& tabs = form().tabs();
     mainwin::TitlePage& page = form().title_page();
     auto on_read_write = [&](const char* name) { return form().read_write_tab().findChild<QWidget*>(name); };
     auto on_visual = [&](const char* name) { return form().visual_tab().findChild<QWidget*>(name); };
@@ -32,8 +32,8 @@ TEST_F(MainFormTest, TheTabControlItselfSetsTheDefaultPointer) {
         bool custom_after;
     };
     const Move moves[] = {
-        {"Label4", 0, &page.Label4(), {}, true},
-        {"the About button", 0, &page.Command3(), {}, true},
+        {"the program title", 0, &page.program_title_label(), {}, true},
+        {"the About button", 0, &page.about_button(), {}, true},
         {"the tab bar", 0, tabs.tabBar(), tabs.tabBar()->tabRect(1).center(), false},
         {"the bare title page", 0, &page, QPoint(page.width() - 4, 4), false},
         {"a register label", 1, on_read_write("read_writedisplaytext(3)"), {}, true},

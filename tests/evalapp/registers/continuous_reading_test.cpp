@@ -4,7 +4,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "link/device_link.h"
+#include "chip/chip.h"
 #include "panel_fixture.h"
 
 namespace evalapp::test {
@@ -26,34 +26,32 @@ protected:
 };
 
 TEST_F(ContinuousReadingTest, FollowsTheChipWhileOnAndStopsWhenOff) {
-    const QTimer& timer3 = control<QTimer>("Timer3");
-    EXPECT_FALSE(timer3.isActive());
+    const QTimer& reading_timer = control<QTimer>("Timer3");
+    EXPECT_FALSE(reading_timer.isActive());
 
     press_switch();
     EXPECT_EQ(text_of("continuous_reading_label").text(), "Continuous Reading is On");
-    EXPECT_TRUE(timer3.isActive());
-    EXPECT_EQ(timer3.interval(), 1);
-    EXPECT_EQ(timer3.timerType(), Qt::PreciseTimer);
+    EXPECT_TRUE(reading_timer.isActive());
+    EXPECT_EQ(reading_timer.interval(), 1);
+    EXPECT_EQ(reading_timer.timerType(), Qt::PreciseTimer);
     board_chip().poke(0x43, 0x5A);
     process_events_for(50);
     expect_shown(0x5A);
 
     press_switch();
     EXPECT_EQ(text_of("continuous_reading_label").text(), "Continuous Reading is Off");
-    EXPECT_FALSE(timer3.isActive());
+    EXPECT_FALSE(reading_timer.isActive());
     board_chip().poke(0x43, 0x3C);
     process_events_for(30);
     expect_shown(0x5A);
 }
 
-// The visual display's timer moves the shared register pointer to its own registers.
+// The visual display's timer reads its own registers through its own chip object.
 TEST_F(ContinuousReadingTest, KeepsToTheSelectedRegisterWhileAnotherTimerReadsElsewhere) {
     board_chip().force_temperature(sim::Channel::internal, 25.0);
+    const auto other_chip = board_chip_on_parallel_port();
     QTimer other_reader;
-    QObject::connect(&other_reader, &QTimer::timeout, [] {
-        link::shared().register_pointer = 0x27;
-        link::read_register();
-    });
+    QObject::connect(&other_reader, &QTimer::timeout, [&] { other_chip->read(0x27); });
     other_reader.start(1);
     press_switch();
     board_chip().poke(0x43, 0xA7);

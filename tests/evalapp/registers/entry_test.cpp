@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "link/device_link.h"
+#include "chip/chip.h"
 #include "panel_fixture.h"
 #include "virtual_machine.h"
 
@@ -18,8 +18,8 @@ struct Entry {
     const char* box;  // Text6 (hexadecimal, Command4) or Text7 (decimal, Command5)
     const char* typed;
     std::optional<uint8_t> written;
-    const char* text6_after;
-    const char* text7_after;
+    const char* hex_after;      // what Text6 then holds
+    const char* decimal_after;  // what Text7 then holds
 };
 
 const Entry kEntries[] = {
@@ -67,8 +67,8 @@ TEST_F(EntryTest, TypedValuesAreWrittenAndRejectedOnesNeverAre) {
 
         const auto writes = writes_during([&] { press(button); });
 
-        EXPECT_EQ(control<QLineEdit>("Text6").text(), e.text6_after);
-        EXPECT_EQ(control<QLineEdit>("Text7").text(), e.text7_after);
+        EXPECT_EQ(control<QLineEdit>("Text6").text(), e.hex_after);
+        EXPECT_EQ(control<QLineEdit>("Text7").text(), e.decimal_after);
         if (e.written) {
             EXPECT_EQ(writes, (std::vector<RegisterWrite>{{kMask, *e.written}}));
             EXPECT_EQ(board_chip().peek(kMask), *e.written);
@@ -111,13 +111,12 @@ TEST_F(EntryTest, ReadOnlyRegistersAreNeverWrittenFromTheBoxes) {
     }).empty());
 }
 
-// The visual display's timer reads its own registers between two operations of the panel.
+// The visual display reads its own registers, through its own chip object, between two
+// operations of the panel.
 TEST_F(EntryTest, WritesGoToTheSelectedRegisterWhateverAnotherReaderLeftBehind) {
     board_chip().force_temperature(sim::Channel::internal, 25.0);
-    const auto read_internal_temperature = [] {
-        link::shared().register_pointer = 0x27;
-        link::read_register();
-    };
+    const auto other_reader = board_chip_on_parallel_port();
+    const auto read_internal_temperature = [&] { other_reader->read(0x27); };
     const auto writes = writes_during([&] {
         read_internal_temperature();
         type_into(control<QLineEdit>("Text6"), "22");
@@ -137,12 +136,15 @@ TEST_F(EntryTest, WritesGoToTheSelectedRegisterWhateverAnotherReaderLeftBehind) 
 TEST_F(EntryTest, AWriteTheLinkCannotMakeShowsRedNotGreen) {
     const std::string registry = std::getenv("VELA_COM_REGISTRY");
     type_into(control<QLineEdit>("Text6"), "12");
-    link::shared().com_port.reset();  // the next access creates the library afresh ...
-    setenv("VELA_COM_REGISTRY", vela::test::scratch_path("empty-registry").c_str(), 1);  // ... and cannot
+    // A chip object on a library whose root is still to be made, and cannot be.
+    chip::Chip unreachable(chip::Library(), chip_object->link());
+    tab->set_chip(&unreachable);
+    setenv("VELA_COM_REGISTRY", vela::test::scratch_path("empty-registry").c_str(), 1);
 
     press("Command4");
 
     setenv("VELA_COM_REGISTRY", registry.c_str(), 1);
+    tab->set_chip(chip_object.get());
     EXPECT_EQ(control<QLineEdit>("Text6").text(), "00");
     EXPECT_EQ(control<QLineEdit>("Text7").text(), "00");
     EXPECT_EQ(button_colour("Command4"), kRed);

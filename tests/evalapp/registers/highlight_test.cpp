@@ -63,7 +63,7 @@ TEST_F(HighlightTest, ClicksAndPointerMovesFollowTheColourRules) {
     for (const Step& step : kScript) {
         SCOPED_TRACE("step " + std::to_string(++number));
         perform(step);
-        for (int index = 1; index <= registers::kRegisterCount; ++index) {
+        for (int index = 1; index <= chip::kRegisterCount; ++index) {
             const auto expected = step.expected.find(index);
             if (expected != step.expected.end()) EXPECT_EQ(label(index).highlight(), expected->second) << index;
             else EXPECT_EQ(label(index).highlight(), normal) << index;

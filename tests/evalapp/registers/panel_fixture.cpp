@@ -5,7 +5,7 @@
 #include <string>
 
 #include "i2c_trace.h"
-#include "link/device_link.h"
+#include "chip/chip.h"
 #include "ui/form_pointer.h"
 #include "ui/twips.h"
 #include "virtual_machine.h"
@@ -18,8 +18,9 @@ std::ostream& operator<<(std::ostream& out, const RegisterWrite& write) {
 
 void PanelTest::SetUp() {
     ProgramTest::SetUp();
-    use_board_chip_on_parallel_port();
+    chip_object = board_chip_on_parallel_port();
     tab = std::make_unique<registers::ReadWriteTab>();
+    tab->set_chip(chip_object.get());
     tab->resize(ui::px(9720), ui::px(5760));
     tab->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(tab.get()));

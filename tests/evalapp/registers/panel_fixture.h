@@ -58,6 +58,7 @@ protected:
     // The write transactions `act` puts on the board's lines.
     std::vector<RegisterWrite> writes_during(const std::function<void()>& act);
 
+    std::unique_ptr<chip::Chip> chip_object;
     std::unique_ptr<registers::ReadWriteTab> tab;
 };
 

@@ -4,9 +4,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "link/device_link.h"
+#include "chip/chip.h"
 #include "panel_fixture.h"
-#include "registers/register_map.h"
+#include "chip/register_map.h"
 
 namespace evalapp::test {
 namespace {
@@ -63,12 +63,11 @@ TEST_F(SelectionTest, EachLabelReadsItsRegisterAndEnablesEntryByAccess) {
         EXPECT_EQ(text_of("Label7").text(), QString::number(value, 16).toUpper());
         EXPECT_EQ(text_of("Label8").text(), QString::number(value));
         EXPECT_EQ(digits(), bits_of(value));
-        EXPECT_EQ(link::shared().register_pointer, reg);
     }
 }
 
 TEST_F(SelectionTest, LabelsCarryTheirCaptionsTooltipsAndOnlyTheSecondChannelIsHidden) {
-    for (const registers::RegisterEntry& entry : registers::register_map()) {
+    for (const chip::RegisterEntry& entry : chip::register_map()) {
         SCOPED_TRACE(entry.label_index);
         EXPECT_EQ(label(entry.label_index).text().toStdString(), entry.panel_caption);
         EXPECT_EQ(label(entry.label_index).toolTip().toStdString(), entry.tooltip);
@@ -82,7 +81,7 @@ TEST_F(SelectionTest, LabelsCarryTheirCaptionsTooltipsAndOnlyTheSecondChannelIsH
 
 TEST_F(SelectionTest, FirstEntrySelectsCompanyId) {
     EXPECT_EQ(label(1).highlight(), Highlight::selected_hover);
-    for (int index = 2; index <= registers::kRegisterCount; ++index) EXPECT_EQ(label(index).highlight(), Highlight::normal);
+    for (int index = 2; index <= chip::kRegisterCount; ++index) EXPECT_EQ(label(index).highlight(), Highlight::normal);
     EXPECT_EQ(ui::hover_label(), 1);
     EXPECT_EQ(text_of("current_reg_type_label").text(), "Company ID");
     EXPECT_EQ(text_of("Label7").text(), "41");

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "link/device_link.h"
+#include "chip/chip.h"
 #include "wizard_test.h"
 
 namespace evalapp::test {
@@ -31,11 +31,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, ParseBaseAddressTest,
                                          ParseCase{" B00", std::nullopt}, ParseCase{"-1", std::nullopt},
                                          ParseCase{"0x10", std::nullopt}));
 
-int32_t adapter_base_address() {
-    int32_t base = 0;
-    link::check(link::host_adapter()->get_SMBusBaseAddress(&base), "SMBusBaseAddress");
-    return base;
-}
+int32_t adapter_base_address(search::InitForm& wizard) { return wizard.library().host_smbus_base_address(); }
 
 struct EditCase {
     const char* typed;  // into the emptied box
@@ -61,7 +57,7 @@ TEST_P(EditedBaseAddressTest, NextTakesAValidAddress) {
     QTest::keyClicks(&box, QString::fromLatin1(edit.typed));
     click("NextCMD");
 
-    EXPECT_EQ(adapter_base_address(), edit.base);
+    EXPECT_EQ(adapter_base_address(wizard()), edit.base);
     EXPECT_EQ(box.text(), edit.shown);
     const auto boxes = message_boxes();
     if (edit.accepted) {
@@ -97,7 +93,7 @@ TEST_F(EditedBaseAddressTest, TypedAddressStaysForTheNextSearch) {
     EXPECT_TRUE(entries().isEmpty());
     click("BackCMD");
     click("NextCMD");
-    EXPECT_EQ(adapter_base_address(), 0xB04);
+    EXPECT_EQ(adapter_base_address(wizard()), 0xB04);
     EXPECT_TRUE(entries().isEmpty());
 }
 
@@ -115,7 +111,7 @@ TEST_F(EditedBaseAddressTest, BoxIsCheckedOnlyWhenTheSmbusIsTicked) {
     EXPECT_TRUE(message_boxes().isEmpty());
     ASSERT_EQ(page_in_sight(), 4);
     EXPECT_EQ(entries().size(), 1);
-    EXPECT_EQ(adapter_base_address(), 0xB00);
+    EXPECT_EQ(adapter_base_address(wizard()), 0xB00);
 
     click("BackCMD");
     tick("SMBusCheck", true);

@@ -1,7 +1,7 @@
 // Parallel ports at 0x8000 and above, where PCI and PCIe cards sit: found, listed with the
 // address the user knows, and used by the main window, beside the host SMBus.
 
-#include "link/device_link.h"
+#include "chip/chip.h"
 #include "mainwin/main_form.h"
 #include "sim/board.h"
 #include "sim/host_bus.h"
@@ -10,8 +10,6 @@
 
 namespace evalapp::test {
 namespace {
-
-using link::shared;
 
 constexpr const char* kTopology = "port 0xE800 board chip; port 0xD000 board=inverted chip; host 0xB00 chip";
 
@@ -28,7 +26,7 @@ protected:
     }
 };
 
-TEST_P(PcieCardTest, FoundListedAndUsedThroughTheLink) {
+TEST_P(PcieCardTest, FoundListedAndUsedThroughTheHandedChip) {
     machine(kTopology);
     open_wizard();
     search_with(true, true);
@@ -44,13 +42,10 @@ TEST_P(PcieCardTest, FoundListedAndUsedThroughTheLink) {
 
     sim::Tmx7410& chip = chip_of(GetParam().board);
     chip.poke(0x39, 0x10);  // internal high limit
-    shared().register_pointer = 0x39;
-    shared().write_value = 0x4B;
-    link::write_register();
+    handed_chip().write(0x39, 0x4B);
     EXPECT_EQ(chip.peek(0x39), 0x4B);
     chip.poke(0x39, 0x22);
-    link::read_register();
-    EXPECT_EQ(shared().read_value, 0x22);
+    EXPECT_EQ(handed_chip().read(0x39), 0x22);
     EXPECT_TRUE(fatal_errors.isEmpty()) << fatal_errors.join('\n').toStdString();
 }
 

@@ -1,7 +1,7 @@
 // "Search again..." on the Main tab: the device-search wizard over the running main window.
-// Finish switches the link to the new choice, Cancel (or Escape, or the frame) keeps the
-// device in use, and the program goes on either way. The two chips have different revisions,
-// so a read through the link tells which one it reached.
+// Finish gives the main window a chip object for the new choice, Cancel (or Escape, or the
+// frame) keeps the device in use, and the program goes on either way. The two chips have
+// different revisions, so a read through the main window's chip object tells which it reached.
 
 #include <QCheckBox>
 #include <QLabel>
@@ -11,7 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "link/device_link.h"
+#include "chip/chip.h"
+#include "chip/link_error.h"
 #include "mainwin/main_form.h"
 #include "mainwin/title_page.h"
 #include "visual/visual_tab.h"
@@ -25,15 +26,11 @@ constexpr char kInvertedBoard[] = "port 0x378 board=inverted chip rev=0x21; port
 constexpr char kNormalBoard[] = "port 0x378 board chip rev=0x21; port 0x278; host 0xB00 chip rev=0x35";
 constexpr uint8_t kBoardRevision = 0x21, kHostRevision = 0x35;
 
-uint8_t revision_through_link() {
-    link::shared().register_pointer = 0x3F;
-    link::read_register();
-    return uint8_t(link::shared().read_value);
-}
+uint8_t revision_through(mainwin::MainForm& main) { return main.chip()->read(0x3F); }
 
-bool engine_data_inverted() {
+bool engine_data_inverted(mainwin::MainForm& main) {
     VARIANT_BOOL inverted = VARIANT_FALSE;
-    link::check(link::engine()->get_DataInverted(&inverted), "DataInverted");
+    chip::check(main.library().engine()->get_DataInverted(&inverted), "DataInverted");
     return inverted != VARIANT_FALSE;
 }
 
@@ -50,7 +47,7 @@ protected:
         return *main;
     }
     search::InitForm& open_search_again(mainwin::MainForm& main) {
-        QTest::mouseClick(&main.title_page().SearchAgainCMD(), Qt::LeftButton);
+        QTest::mouseClick(&main.title_page().search_again_button(), Qt::LeftButton);
         search::InitForm* again = main.search_again_wizard();
         EXPECT_TRUE(again && again->isVisible() && again->searching_again());
         return *again;
@@ -69,14 +66,14 @@ protected:
         press_in(form, "NextCMD");
         ASSERT_EQ(form.current_page(), 4);
     }
-    static QString connection(mainwin::MainForm& main) { return main.title_page().ConnectionLBL().text(); }
+    static QString connection(mainwin::MainForm& main) { return main.title_page().connection_label().text(); }
     static void let_closed_windows_go() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 };
 
-TEST_F(SearchAgainTest, FinishSwitchesTheLinkToTheNewChoice) {
+TEST_F(SearchAgainTest, FinishSwitchesToTheNewChoice) {
     mainwin::MainForm& main = start_on_board_chip(kInvertedBoard);
     QSignalSpy ended(&wizard(), &search::InitForm::program_ended);
-    ASSERT_EQ(revision_through_link(), kBoardRevision);
+    ASSERT_EQ(revision_through(main), kBoardRevision);
     EXPECT_EQ(connection(main), "TMX7410 at 2Eh on printer port 378h, inverted");
 
     search::InitForm& again = open_search_again(main);
@@ -88,9 +85,9 @@ TEST_F(SearchAgainTest, FinishSwitchesTheLinkToTheNewChoice) {
     EXPECT_EQ(main.search_again_wizard(), nullptr);
     EXPECT_TRUE(main.isVisible());
     EXPECT_EQ(ended.count(), 0);
-    EXPECT_EQ(link::shared().comms_medium, 0);
-    EXPECT_EQ(link::shared().device_address, 0x2E);
-    EXPECT_EQ(revision_through_link(), kHostRevision);
+    EXPECT_EQ(main.chip()->link().medium, chip::Medium::host_smbus);
+    EXPECT_EQ(main.chip()->link().device_address, 0x2E);
+    EXPECT_EQ(revision_through(main), kHostRevision);
     EXPECT_EQ(connection(main), "TMX7410 at 2Eh on the on-board SMBus at B00h");
     EXPECT_TRUE(fatal_errors.isEmpty());
 }
@@ -103,7 +100,7 @@ class KeepTheDeviceTest : public SearchAgainTest, public testing::WithParamInter
 // board's chip with its own polarity, and the plotting that was going on goes on.
 TEST_P(KeepTheDeviceTest, LeavingWithoutFinishKeepsTheDeviceInUse) {
     mainwin::MainForm& main = start_on_board_chip(kNormalBoard);
-    ASSERT_FALSE(engine_data_inverted());
+    ASSERT_FALSE(engine_data_inverted(main));
     QSignalSpy ended(&wizard(), &search::InitForm::program_ended);
     QTimer& plotting = main.visual_tab().visual_timer();
     plotting.start(1);
@@ -124,11 +121,11 @@ TEST_P(KeepTheDeviceTest, LeavingWithoutFinishKeepsTheDeviceInUse) {
     EXPECT_EQ(ended.count(), 0);
     EXPECT_TRUE(plotting.isActive());
     plotting.stop();
-    EXPECT_EQ(link::shared().comms_medium, 1);
-    EXPECT_EQ(link::shared().port_address, 0x378);
-    EXPECT_EQ(link::shared().device_address, 0x5C);
-    EXPECT_FALSE(engine_data_inverted());
-    EXPECT_EQ(revision_through_link(), kBoardRevision);
+    EXPECT_EQ(main.chip()->link().medium, chip::Medium::printer_port);
+    EXPECT_EQ(main.chip()->link().port_address, 0x378);
+    EXPECT_EQ(main.chip()->link().device_address, 0x5C);
+    EXPECT_FALSE(engine_data_inverted(main));
+    EXPECT_EQ(revision_through(main), kBoardRevision);
     EXPECT_EQ(connection(main), "TMX7410 at 2Eh on printer port 378h, non-inverted");
     EXPECT_TRUE(fatal_errors.isEmpty());
 }

@@ -1,41 +1,36 @@
-// From start to Finish: what the wizard finds and lists, and what Finish hands to the library
-// and the link, checked by talking to the chip afterwards.
+// From start to Finish: what the wizard finds and lists, and what Finish sets up in the library
+// and hands to the main window, checked by talking to the chip afterwards.
 
 #include <QSignalSpy>
 
-#include "link/device_link.h"
+#include "chip/chip.h"
+#include "chip/link_error.h"
+#include "chip/register_map.h"
 #include "mainwin/main_form.h"
-#include "registers/register_map.h"
 #include "wizard_test.h"
 
 namespace evalapp::test {
 namespace {
 
-using link::shared;
-
 const QString kParallelPortEntry378 = "Found an TMX7410 at:2Eh, on printer port:378h" + QString(50, ' ') + "Printer 1";
 const QString kSmbusEntry = "An TMX7410 was found at:2Eh, on the SMBus" + QString(98, ' ') + "SMBus2E";
 
-int16_t port_type() {
-    int16_t type = -1;
-    link::check(link::com_port().get_PortType(&type), "PortType");
-    return type;
-}
-
-bool engine_data_inverted() {
-    VARIANT_BOOL inverted = VARIANT_FALSE;
-    link::check(link::engine()->get_DataInverted(&inverted), "DataInverted");
-    return inverted != VARIANT_FALSE;
-}
-
-// The chip answers through the link as Finish left it.
-uint8_t company_id_through_link() {
-    shared().register_pointer = registers::reg::kCompanyId;
-    link::read_register();
-    return uint8_t(shared().read_value);
-}
-
-class SearchFlowTest : public WizardTest {};
+class SearchFlowTest : public WizardTest {
+protected:
+    int16_t port_type() {
+        int16_t type = -1;
+        chip::check(wizard().library().root().get_PortType(&type), "PortType");
+        return type;
+    }
+    bool engine_data_inverted() {
+        VARIANT_BOOL inverted = VARIANT_FALSE;
+        chip::check(wizard().library().engine()->get_DataInverted(&inverted), "DataInverted");
+        return inverted != VARIANT_FALSE;
+    }
+    // The chip answers through the object Finish handed over.
+    uint8_t company_id_through_handed_chip() { return handed_chip().read(chip::reg::kCompanyId); }
+    const chip::Link& handed_link() { return handed_chip().link(); }
+};
 
 TEST_F(SearchFlowTest, ParallelPortFindFromStartToFinish) {
     open_wizard();
@@ -51,15 +46,15 @@ TEST_F(SearchFlowTest, ParallelPortFindFromStartToFinish) {
     EXPECT_FALSE(wizard().main_form()->isVisible());
 
     click("FinishCMD");
-    EXPECT_EQ(shared().comms_medium, 1);
-    EXPECT_EQ(shared().device_address, 0x5C);
-    EXPECT_EQ(shared().port_address, 0x378);
+    EXPECT_EQ(handed_link().medium, chip::Medium::printer_port);
+    EXPECT_EQ(handed_link().device_address, 0x5C);
+    EXPECT_EQ(handed_link().port_address, 0x378);
     EXPECT_EQ(port_type(), 0);
     EXPECT_FALSE(engine_data_inverted());
     EXPECT_TRUE(wizard().main_form()->isVisible());
     EXPECT_FALSE(wizard().isVisible());
     EXPECT_EQ(ended.count(), 0);
-    EXPECT_EQ(company_id_through_link(), 0x41);
+    EXPECT_EQ(company_id_through_handed_chip(), 0x41);
     EXPECT_TRUE(fatal_errors.isEmpty()) << fatal_errors.join('\n').toStdString();
 }
 
@@ -72,21 +67,20 @@ TEST_F(SearchFlowTest, SmbusFindFromStartToFinish) {
     EXPECT_EQ(selected_row(), 0);
     click("FinishCMD");
 
-    EXPECT_EQ(shared().comms_medium, 0);
-    EXPECT_EQ(shared().device_address, 0x2E);
-    EXPECT_EQ(shared().port_address, 0);  // an SMBus find leaves it alone
+    EXPECT_EQ(handed_link().medium, chip::Medium::host_smbus);
+    EXPECT_EQ(handed_link().device_address, 0x2E);
     EXPECT_EQ(port_type(), 1);
     uint8_t adapter_device = 0;
-    link::check(link::host_adapter()->get_DeviceAddress(&adapter_device), "DeviceAddress");
+    chip::check(wizard().library().host_adapter()->get_DeviceAddress(&adapter_device), "DeviceAddress");
     EXPECT_EQ(adapter_device, 0x2E);
     EXPECT_TRUE(wizard().main_form()->isVisible());
-    EXPECT_EQ(company_id_through_link(), 0x41);
+    EXPECT_EQ(company_id_through_handed_chip(), 0x41);
 }
 
 // Two boards of opposite polarity and a chip on the host SMBus: every entry sets up its own.
 struct ChosenEntry {
     int row;
-    uint8_t comms_medium;
+    chip::Medium medium;
     uint8_t device_address;
     int32_t port_address;
     int16_t port_type;
@@ -94,7 +88,7 @@ struct ChosenEntry {
 };
 void PrintTo(const ChosenEntry& e, std::ostream* out) { *out << "entry " << e.row; }
 
-class EntryChoiceTest : public WizardTest, public testing::WithParamInterface<ChosenEntry> {};
+class EntryChoiceTest : public SearchFlowTest, public testing::WithParamInterface<ChosenEntry> {};
 
 TEST_P(EntryChoiceTest, FinishSetsUpTheChosenEntry) {
     const ChosenEntry& chosen = GetParam();
@@ -110,20 +104,20 @@ TEST_P(EntryChoiceTest, FinishSetsUpTheChosenEntry) {
     ASSERT_EQ(selected_row(), chosen.row);
     click("FinishCMD");
 
-    EXPECT_EQ(shared().comms_medium, chosen.comms_medium);
-    EXPECT_EQ(shared().device_address, chosen.device_address);
-    EXPECT_EQ(shared().port_address, chosen.port_address);
+    EXPECT_EQ(handed_link().medium, chosen.medium);
+    EXPECT_EQ(handed_link().device_address, chosen.device_address);
+    EXPECT_EQ(handed_link().port_address, chosen.port_address);
     EXPECT_EQ(port_type(), chosen.port_type);
-    if (chosen.comms_medium == 1) {
+    if (chosen.medium == chip::Medium::printer_port) {
         EXPECT_EQ(engine_data_inverted(), chosen.data_inverted);
     }
-    EXPECT_EQ(company_id_through_link(), 0x41);
+    EXPECT_EQ(company_id_through_handed_chip(), 0x41);
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoBoardsAndTheHost, EntryChoiceTest,
-                         testing::Values(ChosenEntry{0, 1, 0x5C, 0x378, 0, false},
-                                         ChosenEntry{1, 1, 0x5C, 0x278, 0, true},
-                                         ChosenEntry{2, 0, 0x2E, 0, 1, false}));
+                         testing::Values(ChosenEntry{0, chip::Medium::printer_port, 0x5C, 0x378, 0, false},
+                                         ChosenEntry{1, chip::Medium::printer_port, 0x5C, 0x278, 0, true},
+                                         ChosenEntry{2, chip::Medium::host_smbus, 0x2E, 0, 1, false}));
 
 // Ten ports with a board each, the last one inverted: entries past the ninth stay distinct.
 struct TenBoardsEntry {
@@ -133,7 +127,7 @@ struct TenBoardsEntry {
 };
 void PrintTo(const TenBoardsEntry& e, std::ostream* out) { *out << "entry " << e.row; }
 
-class TenBoardsTest : public WizardTest, public testing::WithParamInterface<TenBoardsEntry> {
+class TenBoardsTest : public SearchFlowTest, public testing::WithParamInterface<TenBoardsEntry> {
 protected:
     static constexpr const char* kTopology =
         "port 0x100 board chip; port 0x200 board chip; port 0x300 board chip; port 0x400 board chip;"
@@ -155,9 +149,9 @@ TEST_P(TenBoardsTest, FinishSetsUpTheChosenPort) {
 
     select_entry(chosen.row);
     click("FinishCMD");
-    EXPECT_EQ(shared().port_address, chosen.port_address);
+    EXPECT_EQ(handed_link().port_address, chosen.port_address);
     EXPECT_EQ(engine_data_inverted(), chosen.data_inverted);
-    EXPECT_EQ(company_id_through_link(), 0x41);
+    EXPECT_EQ(company_id_through_handed_chip(), 0x41);
 }
 
 INSTANTIATE_TEST_SUITE_P(NinthAndTenth, TenBoardsTest,

@@ -8,7 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "link/device_link.h"
+#include "chip/chip.h"
 #include "wizard_test.h"
 
 namespace evalapp::test {
@@ -49,7 +49,7 @@ TEST_F(WizardKeyboardTest, ForwardButtonHasTheFocusAndIsTheDefaultOnEveryPage) {
     press(Qt::Key_Enter);  // the keypad's
     EXPECT_FALSE(wizard().isVisible());
     EXPECT_TRUE(wizard().search().search_finished());
-    EXPECT_EQ(link::shared().comms_medium, 1);
+    EXPECT_EQ(handed_chip().link().medium, chip::Medium::printer_port);
     EXPECT_EQ(ended.count(), 0);
 }
 

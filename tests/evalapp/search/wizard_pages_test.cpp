@@ -8,7 +8,8 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 
-#include "link/device_link.h"
+#include "chip/chip.h"
+#include "mainwin/main_form.h"
 #include "wizard_test.h"
 
 namespace evalapp::test {
@@ -69,7 +70,7 @@ TEST_P(SystemBuildTest, LoadOffersTheMediaOfTheSystem) {
         EXPECT_EQ(base.text(), "000");
     }
     // Reading the base address is what creates the library's root object at load.
-    EXPECT_EQ(bool(link::shared().com_port), system.smbus_offered);
+    EXPECT_EQ(wizard().library().has_root(), system.smbus_offered);
 
     const QCheckBox& usb = control<QCheckBox>("USBCheck");
     EXPECT_FALSE(usb.isChecked());
@@ -224,13 +225,13 @@ TEST_F(WizardPagesTest, FinishWithoutASelectedEntryWaits) {
     click("FinishCMD");
     EXPECT_TRUE(wizard().isVisible());
     EXPECT_FALSE(wizard().search().search_finished());
-    EXPECT_EQ(link::shared().comms_medium, 0);
+    EXPECT_EQ(wizard().main_form()->chip(), nullptr);
     EXPECT_TRUE(fatal_errors.isEmpty());
 
     select_entry(0);
     click("FinishCMD");
     EXPECT_FALSE(wizard().isVisible());
-    EXPECT_EQ(link::shared().comms_medium, 1);
+    EXPECT_EQ(handed_chip().link().medium, chip::Medium::printer_port);
 }
 
 }  // namespace

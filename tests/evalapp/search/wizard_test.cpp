@@ -7,7 +7,15 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "mainwin/main_form.h"
+
 namespace evalapp::test {
+
+chip::Chip& WizardTest::handed_chip() {
+    mainwin::MainForm* main = wizard_ ? wizard_->main_form() : nullptr;
+    if (!main || !main->chip()) throw std::logic_error("no chip object was handed over");
+    return *main->chip();
+}
 
 void WizardTest::TearDown() {
     wizard_.reset();

@@ -23,6 +23,8 @@ protected:
     // A new wizard, shown, as the program starts it.
     search::InitForm& open_wizard();
     search::InitForm& wizard() { return *wizard_; }
+    // The chip object Finish handed to the main window.
+    chip::Chip& handed_chip();
 
     // The control of the wizard with that name; fails the test when there is none.
     template <class Widget>

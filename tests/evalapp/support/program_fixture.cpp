@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "link/device_link.h"
+#include "chip/link_error.h"
 #include "ui/application.h"
 #include "ui/highlight_label.h"
 #include "vela/kernel/version.h"
@@ -46,7 +46,7 @@ void ProgramTest::SetUp() {
 
 void ProgramTest::TearDown() {
     ui::set_fatal_error_handler(nullptr);
-    link::reset_shared_state();
+    library_ = chip::Library();
     ui::hover_label() = 1;
     vela::kernel::substitute_version(nullptr);
 }
@@ -55,23 +55,23 @@ sim::World& ProgramTest::machine(std::string_view topology, std::string_view os)
     world_ = &vela::test::use_virtual_machine(topology);
     world_->clock().set_manual(0.0);
     pretend_os(os);
-    link::reset_shared_state();
+    library_ = chip::Library();  // the root object goes, and with it the ports it held
     return *world_;
 }
 
-void ProgramTest::use_board_chip_on_parallel_port() {
-    link::SharedState& s = link::shared();
-    s.comms_medium = link::kParallelPort;
-    s.port_address = 0x378;
-    s.device_address = 0x5C;
-    const auto engine = link::engine();
-    link::check(engine->put_DataInverted(VARIANT_FALSE), "DataInverted");
-    link::check(engine->put_RepeatedStart(VARIANT_TRUE), "RepeatedStart");
+std::unique_ptr<chip::Chip> ProgramTest::board_chip_on_parallel_port() {
+    const auto engine = library_.engine();
+    chip::check(engine->put_DataInverted(VARIANT_FALSE), "DataInverted");
+    chip::check(engine->put_RepeatedStart(VARIANT_TRUE), "RepeatedStart");
+    return std::make_unique<chip::Chip>(library_, chip::Link{.medium = chip::Medium::printer_port,
+                                                             .port_address = 0x378,
+                                                             .device_address = 0x5C,
+                                                             .data_inverted = false});
 }
 
-void ProgramTest::use_host_chip_on_smbus() {
-    link::shared().comms_medium = 0;
-    link::shared().device_address = 0x2E;
+std::unique_ptr<chip::Chip> ProgramTest::host_chip_on_smbus() {
+    return std::make_unique<chip::Chip>(library_,
+                                        chip::Link{.medium = chip::Medium::host_smbus, .device_address = 0x2E});
 }
 
 sim::Tmx7410& ProgramTest::board_chip() { return *world_->port(0).board()->chip(); }

@@ -7,7 +7,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <string_view>
+
+#include "chip/chip.h"
 
 #include "sim/board.h"
 #include "sim/host_bus.h"
@@ -29,16 +32,22 @@ protected:
     sim::Tmx7410& board_chip();
     sim::Tmx7410& host_chip();
 
-    // The link as the device-search wizard's Finish leaves it for the default board's chip on
-    // the parallel port at 0x378 (non-inverted, repeated starts), or for the host bus's chip.
-    void use_board_chip_on_parallel_port();
-    void use_host_chip_on_smbus();
+    // The library the program's objects share in this test; a new one with every machine.
+    chip::Library& library() { return library_; }
+    // A library whose root object is made afresh at its next use.
+    void renew_library() { library_ = chip::Library(); }
+    // A chip object as the device-search wizard's Finish leaves it for the default board's
+    // chip on the parallel port at 0x378 (non-inverted, repeated starts), or for the host
+    // bus's chip.
+    std::unique_ptr<chip::Chip> board_chip_on_parallel_port();
+    std::unique_ptr<chip::Chip> host_chip_on_smbus();
 
     // Messages the program would have ended with.
     QStringList fatal_errors;
 
 private:
     sim::World* world_ = nullptr;
+    chip::Library library_;
 };
 
 // Lets queued events and timers run for about `ms` milliseconds.

@@ -159,7 +159,7 @@ TEST_F(BargraphTest, ArrowKeysMoveTheChosenPointerAndWriteOncePerMedium) {
         chip().poke(kExternalHigh, 85);
         chip().poke(kExternalLow, 0);
         enter_tab();
-        click_with_pointer(tab().visualdisplaytext(1));  // the external channel
+        click_with_pointer(tab().channel_label(1));  // the external channel
         visual::LimitsGauge& gauge = tab().limits_gauge();
         gauge.setFocus();
         QTest::keyClick(&gauge, Qt::Key_Up);  // the high pointer at first
@@ -174,7 +174,7 @@ TEST_F(BargraphTest, ArrowKeysMoveTheChosenPointerAndWriteOncePerMedium) {
 TEST_F(BargraphTest, SettingTheGaugeFromTheChipWritesNothing) {
     BusLog bus(world());
     enter_tab();
-    click_with_pointer(tab().visualdisplaytext(0));
+    click_with_pointer(tab().channel_label(0));
     tab().on_visual_timer_timeout();
     EXPECT_THAT(bus.writes(), testing::IsEmpty());
 }
@@ -188,25 +188,25 @@ TEST_F(BargraphTest, LampsFollowTheMaskOnEntryAndTheStatusAtEachTick) {
                           Case{0x01, false, true}, Case{0xDE, true, true}}) {
         board_chip().poke(kInterruptMask, c.mask);
         enter_tab();
-        EXPECT_EQ(!tab().SSPanel11(0).isHidden(), c.internal_shown) << int(c.mask);
-        EXPECT_EQ(!tab().SSPanel11(1).isHidden(), c.external_shown) << int(c.mask);
+        EXPECT_EQ(!tab().interrupt_lamp(0).isHidden(), c.internal_shown) << int(c.mask);
+        EXPECT_EQ(!tab().interrupt_lamp(1).isHidden(), c.external_shown) << int(c.mask);
     }
     for (uint8_t status : {0x20, 0x01, 0x21, 0x00, 0xDE}) {
         board_chip().poke(kInterruptStatus, status);
         tab().on_visual_timer_timeout();
-        EXPECT_EQ(tab().SSPanel11(0).is_on(), bool(status & 0x01)) << int(status);
-        EXPECT_EQ(tab().SSPanel11(1).is_on(), bool(status & 0x20)) << int(status);
-        EXPECT_EQ(tab().SSPanel11(1).colour(), status & 0x20 ? QColor(Qt::red) : QColor(0, 200, 0));
+        EXPECT_EQ(tab().interrupt_lamp(0).is_on(), bool(status & 0x01)) << int(status);
+        EXPECT_EQ(tab().interrupt_lamp(1).is_on(), bool(status & 0x20)) << int(status);
+        EXPECT_EQ(tab().interrupt_lamp(1).colour(), status & 0x20 ? QColor(Qt::red) : QColor(0, 200, 0));
     }
 }
 
 TEST_F(BargraphTest, GaugeSetsTheCustomPointerAndLampsTheDefault) {
     enter_tab();
-    move_pointer_over(tab().SSPanel11(0));
+    move_pointer_over(tab().interrupt_lamp(0));
     EXPECT_FALSE(ui::custom_pointer_shown(&tab()));
     move_pointer_over(tab().limits_gauge());
     EXPECT_TRUE(ui::custom_pointer_shown(&tab()));
-    move_pointer_over(tab().SSPanel11(1));
+    move_pointer_over(tab().interrupt_lamp(1));
     EXPECT_FALSE(ui::custom_pointer_shown(&tab()));
 }
 

@@ -18,7 +18,7 @@ using namespace sim::tmx7410;
 
 class ChannelTest : public VisualTabTest {
 protected:
-    Highlight colour(int channel) { return tab().visualdisplaytext(channel).highlight(); }
+    Highlight colour(int channel) { return tab().channel_label(channel).highlight(); }
 };
 
 TEST_F(ChannelTest, FirstEntrySelectsInternalAndLeavesTheTimerAndChartIdle) {
@@ -31,7 +31,7 @@ TEST_F(ChannelTest, FirstEntrySelectsInternalAndLeavesTheTimerAndChartIdle) {
     EXPECT_EQ(tab().state().selected_channel, 0);
     EXPECT_EQ(tab().limits_gauge().model().caption(), QStringLiteral("30C"));
     EXPECT_FALSE(tab().visual_timer().isActive());
-    EXPECT_EQ(tab().Strip2().history().size(), 0u);
+    EXPECT_EQ(tab().strip_chart().history().size(), 0u);
     // mask, both internal limits, the temperature, configuration, fan drive
     EXPECT_THAT(bus.registers_read(), ElementsAre(kInterruptMask, kInternalLow, kInternalHigh, kInternalTemp,
                                                   kConfiguration, kAnalogOutput));
@@ -43,7 +43,7 @@ TEST_F(ChannelTest, ClickingExternalReadsItsLimitsAndTemperatureAndStartsTheTime
     board_chip().poke(kExternalHigh, 0x50);
     enter_tab();
     BusLog bus(world());
-    click_with_pointer(tab().visualdisplaytext(1));
+    click_with_pointer(tab().channel_label(1));
     EXPECT_THAT(bus.registers_read(), ElementsAre(kExternalLow, kExternalHigh, kExternalTemp));
     EXPECT_EQ(colour(1), Highlight::selected_hover);
     EXPECT_EQ(colour(0), Highlight::normal);
@@ -58,13 +58,13 @@ TEST_F(ChannelTest, ClickingExternalReadsItsLimitsAndTemperatureAndStartsTheTime
 
 TEST_F(ChannelTest, ReenteringKeepsTheChosenChannelAndTheChart) {
     enter_tab();
-    click_with_pointer(tab().visualdisplaytext(1));
+    click_with_pointer(tab().channel_label(1));
     tab().on_visual_timer_timeout();
     board_chip().poke(kExternalHigh, 0x46);  // changed elsewhere, shown on entry
     enter_tab();
     EXPECT_EQ(tab().state().selected_channel, 1);
     EXPECT_EQ(tab().limits_gauge().model().value_of(3), 70);
-    EXPECT_EQ(tab().Strip2().history().size(), 1u);
+    EXPECT_EQ(tab().strip_chart().history().size(), 1u);
 }
 
 // Sequences of pointer moves and clicks, and the two labels' colours after each.
@@ -93,13 +93,13 @@ TEST_F(ChannelTest, HoverColoursFollowThePointerAndTheSurfacesAroundTheLabels) {
         enter_tab();
         for (Step step : c.steps) {
             switch (step) {
-                case over_internal: move_pointer_over(tab().visualdisplaytext(0)); break;
-                case over_external: move_pointer_over(tab().visualdisplaytext(1)); break;
-                case click_internal: click_with_pointer(tab().visualdisplaytext(0)); break;
-                case click_external: click_with_pointer(tab().visualdisplaytext(1)); break;
+                case over_internal: move_pointer_over(tab().channel_label(0)); break;
+                case over_external: move_pointer_over(tab().channel_label(1)); break;
+                case click_internal: click_with_pointer(tab().channel_label(0)); break;
+                case click_external: click_with_pointer(tab().channel_label(1)); break;
                 case over_frame: move_pointer_over(tab().bargraph_frame(), QPoint(2, 40)); break;
                 case over_empty_frame: move_pointer_over(tab().empty_frame()); break;
-                case over_chart: move_pointer_over(tab().Strip2().plot(), QPoint(100, 100)); break;
+                case over_chart: move_pointer_over(tab().strip_chart().plot(), QPoint(100, 100)); break;
             }
         }
         EXPECT_EQ(colour(0), c.internal);
@@ -109,10 +109,10 @@ TEST_F(ChannelTest, HoverColoursFollowThePointerAndTheSurfacesAroundTheLabels) {
 
 TEST_F(ChannelTest, HoverSetsTheCustomPointerAndMovingAwayTheDefault) {
     enter_tab();
-    move_pointer_over(tab().visualdisplaytext(1));
+    move_pointer_over(tab().channel_label(1));
     EXPECT_TRUE(ui::custom_pointer_shown(&tab()));
     EXPECT_EQ(ui::hover_label(), 1);
-    move_pointer_over(tab().visualdisplaytext(0));
+    move_pointer_over(tab().channel_label(0));
     EXPECT_EQ(ui::hover_label(), 0);
     move_pointer_over(tab().empty_frame());
     EXPECT_FALSE(ui::custom_pointer_shown(&tab()));
@@ -121,7 +121,7 @@ TEST_F(ChannelTest, HoverSetsTheCustomPointerAndMovingAwayTheDefault) {
 // The shared hover_label may name a label of the register panel: nothing of this tab changes.
 TEST_F(ChannelTest, MovingAwayIgnoresARegisterLabel) {
     enter_tab();
-    move_pointer_over(tab().visualdisplaytext(1));
+    move_pointer_over(tab().channel_label(1));
     ui::hover_label() = 5;
     tab().move_mouse_away();
     EXPECT_EQ(colour(0), Highlight::selected);
@@ -132,10 +132,10 @@ TEST_F(ChannelTest, MovingAwayIgnoresARegisterLabel) {
 // A move over a label on the frame reaches the frame as well; it must not undo the hover.
 TEST_F(ChannelTest, MovingOverALabelOrLampKeepsTheHover) {
     enter_tab();
-    move_pointer_over(tab().visualdisplaytext(1));
-    move_pointer_over(tab().visualdisplaytext(1), QPoint(5, 5));
+    move_pointer_over(tab().channel_label(1));
+    move_pointer_over(tab().channel_label(1), QPoint(5, 5));
     EXPECT_EQ(colour(1), Highlight::hover);
-    move_pointer_over(tab().SSPanel11(1));
+    move_pointer_over(tab().interrupt_lamp(1));
     EXPECT_EQ(colour(1), Highlight::hover);
 }
 

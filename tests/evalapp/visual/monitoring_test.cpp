@@ -27,7 +27,7 @@ using namespace sim::tmx7410;
 
 class MonitoringTest : public VisualTabTest {
 protected:
-    const visual::SampleStore& store() { return tab().Strip2().history().store(); }
+    const visual::SampleStore& store() { return tab().strip_chart().history().store(); }
     std::vector<visual::Tick> ticks() {
         std::vector<visual::Tick> out;
         store().read(0, store().size(), out);
@@ -44,7 +44,7 @@ TEST_F(MonitoringTest, EachTickReadsBothTemperaturesTheSelectedOneAndTheStatus) 
     for (int channel : {0, 1}) {
         new_tab();
         enter_tab();
-        click_with_pointer(tab().visualdisplaytext(channel));
+        click_with_pointer(tab().channel_label(channel));
         BusLog bus(world());
         tab().on_visual_timer_timeout();
         EXPECT_THAT(bus.registers_read(), ElementsAre(kInternalTemp, kExternalTemp,
@@ -56,13 +56,13 @@ TEST_F(MonitoringTest, TicksPlotBothTemperaturesWhicheverChannelIsShown) {
     board_chip().poke(kInternalTemp, 0x1E);
     board_chip().poke(kExternalTemp, 0xF6);
     enter_tab();
-    click_with_pointer(tab().visualdisplaytext(1));
+    click_with_pointer(tab().channel_label(1));
     for (int i = 0; i < 3; ++i) tab().on_visual_timer_timeout();
     EXPECT_THAT(values(0), ElementsAre(30, 30, 30));
     EXPECT_THAT(values(1), ElementsAre(-10, -10, -10));
-    tab().Strip2().repaint_now();
-    EXPECT_EQ(tab().Strip2().trace_label(0), QStringLiteral("Internal Temperature = 30 \u00B0C"));
-    EXPECT_EQ(tab().Strip2().trace_label(1), QStringLiteral("External Temperature = -10 \u00B0C"));
+    tab().strip_chart().repaint_now();
+    EXPECT_EQ(tab().strip_chart().trace_label(0), QStringLiteral("Internal Temperature = 30 \u00B0C"));
+    EXPECT_EQ(tab().strip_chart().trace_label(1), QStringLiteral("External Temperature = -10 \u00B0C"));
     for (const visual::Tick& tick : ticks()) EXPECT_EQ(tick.celsius, (std::array<int8_t, 2>{30, -10}));
 }
 
@@ -70,7 +70,7 @@ TEST_F(MonitoringTest, TheRunningTimerKeepsPlotting) {
     board_chip().poke(kInternalTemp, 0x1E);
     board_chip().poke(kExternalTemp, 0xF6);
     enter_tab();
-    click_with_pointer(tab().visualdisplaytext(0));
+    click_with_pointer(tab().channel_label(0));
     EXPECT_TRUE(events_until([&] { return store().size() >= 5; }));
     EXPECT_THAT(values(0), Each(30));
     EXPECT_THAT(values(1), Each(-10));
@@ -87,20 +87,20 @@ TEST_F(MonitoringTest, TheChartLosesItsTitleAndNotesAStoppedChipUntilStartIsSet)
         new_tab();
         board_chip().poke(kConfiguration, c.configuration);
         enter_tab();
-        EXPECT_EQ(tab().Strip2().title(), QString::fromLatin1(c.title)) << int(c.configuration);
-        EXPECT_EQ(tab().Strip2().stopped_note_shown(), c.note);
+        EXPECT_EQ(tab().strip_chart().title(), QString::fromLatin1(c.title)) << int(c.configuration);
+        EXPECT_EQ(tab().strip_chart().stopped_note_shown(), c.note);
     }
     board_chip().poke(kConfiguration, 0x01);
     enter_tab();
-    ASSERT_TRUE(tab().Strip2().stopped_note_shown());
-    tab().Command1().click();
-    EXPECT_FALSE(tab().Strip2().stopped_note_shown());
+    ASSERT_TRUE(tab().strip_chart().stopped_note_shown());
+    tab().easy_setup_button().click();
+    EXPECT_FALSE(tab().strip_chart().stopped_note_shown());
     board_chip().poke(kConfiguration, 0x00);  // stopped through the register panel
     enter_tab();
-    EXPECT_TRUE(tab().Strip2().stopped_note_shown());
+    EXPECT_TRUE(tab().strip_chart().stopped_note_shown());
     board_chip().poke(kConfiguration, 0x80);  // and started again
     enter_tab();
-    EXPECT_FALSE(tab().Strip2().stopped_note_shown());
+    EXPECT_FALSE(tab().strip_chart().stopped_note_shown());
 }
 
 TEST_F(MonitoringTest, EnteringSetsTheSliderFromTheChipWithoutWriting) {
@@ -147,7 +147,7 @@ TEST_F(MonitoringTest, EasySetupPutsTheChipIntoAKnownMonitoringState) {
         board_chip().poke(kAnalogOutput, 0x99);
         enter_tab();
         BusLog bus(world());
-        tab().Command1().click();
+        tab().easy_setup_button().click();
         const uint8_t started = uint8_t(configuration | 0x80);
         using T = Transfer;
         EXPECT_THAT(bus.writes(), ElementsAre(T{T::write, kConfiguration, started}, T{T::write, kExternalHigh, 90},
@@ -161,17 +161,17 @@ TEST_F(MonitoringTest, EasySetupPutsTheChipIntoAKnownMonitoringState) {
 TEST_F(MonitoringTest, EasySetupClearsTheChartSelectsInternalAndPlotsAgain) {
     board_chip().poke(kInterruptMask, 0x21);
     enter_tab();
-    click_with_pointer(tab().visualdisplaytext(1));
+    click_with_pointer(tab().channel_label(1));
     for (int i = 0; i < 5; ++i) tab().on_visual_timer_timeout();
     tab().analog_output_slider().setValue(77);
-    click_with_pointer(tab().Command1());
+    click_with_pointer(tab().easy_setup_button());
     EXPECT_EQ(store().size(), 0u);
-    EXPECT_FALSE(tab().SSPanel11(0).isHidden());
-    EXPECT_FALSE(tab().SSPanel11(1).isHidden());
+    EXPECT_FALSE(tab().interrupt_lamp(0).isHidden());
+    EXPECT_FALSE(tab().interrupt_lamp(1).isHidden());
     EXPECT_EQ(tab().analog_output_slider().value(), 0);
     EXPECT_EQ(tab().state().selected_channel, 0);
-    EXPECT_EQ(tab().visualdisplaytext(0).highlight(), ui::Highlight::selected);
-    EXPECT_EQ(tab().visualdisplaytext(1).highlight(), ui::Highlight::normal);
+    EXPECT_EQ(tab().channel_label(0).highlight(), ui::Highlight::selected);
+    EXPECT_EQ(tab().channel_label(1).highlight(), ui::Highlight::normal);
     EXPECT_EQ(tab().limits_gauge().model().value_of(3), 90);
     EXPECT_TRUE(tab().visual_timer().isActive());
     board_chip().force_temperature(sim::Channel::internal, 31);
@@ -184,7 +184,7 @@ TEST_F(MonitoringTest, EasySetupClearsTheChartSelectsInternalAndPlotsAgain) {
 // channel.
 TEST_F(MonitoringTest, RaisingTheFanDriveLowersTheExternalTrace) {
     enter_tab();
-    tab().Command1().click();
+    tab().easy_setup_button().click();
     world().clock().advance(60.0);
     tab().on_visual_timer_timeout();
     const double fan_off = store().last()->celsius[1];
@@ -202,11 +202,11 @@ TEST_F(MonitoringTest, RaisingTheFanDriveLowersTheExternalTrace) {
 // the values read and wall-clock times of the run.
 TEST_F(MonitoringTest, TheExportHoldsEveryTickReadSinceTheResetWithWallClockTimes) {
     enter_tab();
-    click_with_pointer(tab().visualdisplaytext(1));
+    click_with_pointer(tab().channel_label(1));
     ASSERT_TRUE(events_until([&] { return store().size() >= 30; }));
     const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
     BusLog bus(world());
-    tab().Command1().click();  // the reset
+    tab().easy_setup_button().click();  // the reset
     ASSERT_TRUE(events_until([&] {
         board_chip().force_temperature(sim::Channel::internal, 20 + int(store().size() % 13));
         return store().size() >= 150;
@@ -214,7 +214,7 @@ TEST_F(MonitoringTest, TheExportHoldsEveryTickReadSinceTheResetWithWallClockTime
     tab().visual_timer().stop();
     const QDateTime finished = QDateTime::currentDateTime().addSecs(1);
     const QString path = QString::fromStdString(vela::test::scratch_path("every-tick.csv"));
-    ASSERT_TRUE(tab().Strip2().export_csv(path));
+    ASSERT_TRUE(tab().strip_chart().export_csv(path));
 
     // On the wire after Easy Setup's last write: its gauge reads (0x3A, 0x39, 0x27), then per
     // tick the internal and external temperatures, the shown channel's again, the status.

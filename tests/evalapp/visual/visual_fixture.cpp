@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QTest>
 
-#include "link/device_link.h"
+#include "chip/chip.h"
 #include "ui/highlight_label.h"
 #include "visual/limits_gauge.h"
 
@@ -21,21 +21,21 @@ void VisualTabTest::new_tab() {
     tab_.reset();
     ui::hover_label() = 1;
     tab_ = std::make_unique<visual::VisualTab>();
+    tab_->set_chip(chip_object_.get());
     tab_->resize(tab_->childrenRect().bottomRight().x() + 8, tab_->childrenRect().bottomRight().y() + 8);
     tab_->show();
 }
 
 void VisualTabTest::TearDown() {
     tab_.reset();
+    chip_object_.reset();
     ProgramTest::TearDown();
 }
 
 void VisualTabTest::use_medium(Medium medium) {
     medium_ = medium;
-    if (medium == Medium::host_smbus)
-        use_host_chip_on_smbus();
-    else
-        use_board_chip_on_parallel_port();
+    chip_object_ = medium == Medium::host_smbus ? host_chip_on_smbus() : board_chip_on_parallel_port();
+    if (tab_) tab_->set_chip(chip_object_.get());
 }
 
 sim::Tmx7410& VisualTabTest::chip() { return medium_ == Medium::host_smbus ? host_chip() : board_chip(); }

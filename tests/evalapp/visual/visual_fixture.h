@@ -23,10 +23,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Sets the device link as the wizard's Finish does for that medium.
+    // Gives the tab a chip object as the wizard's Finish makes it for that medium.
     void use_medium(Medium medium);
-    // The chip the link talks to.
+    // The chip the tab talks to, on the virtual board; and the program's object for it.
     sim::Tmx7410& chip();
+    chip::Chip& chip_object() { return *chip_object_; }
 
     visual::VisualTab& tab() { return *tab_; }
     // A fresh tab in place of the one there was.
@@ -36,6 +37,7 @@ protected:
 
 private:
     Medium medium_ = Medium::parallel_port;
+    std::unique_ptr<chip::Chip> chip_object_;
     std::unique_ptr<visual::VisualTab> tab_;
 };
 

@@ -7,8 +7,9 @@
 #include <ostream>
 
 #include "legacy_wizard_fixture.h"
-#include "link/device_link.h"
-#include "registers/register_map.h"
+#include "chip/chip.h"
+#include "chip/link_error.h"
+#include "chip/register_map.h"
 #include "search/legacy/legacy_texts.h"
 
 namespace evalapp::test {
@@ -17,12 +18,6 @@ namespace {
 using search::legacy::kBaseAddressFieldName;
 using search::legacy::kNoticeTitle;
 
-// Reads the chip's Company ID through the link as the wizard left it.
-float company_id_through_link() {
-    link::shared().register_pointer = registers::reg::kCompanyId;
-    link::read_register();
-    return link::shared().read_value;
-}
 
 struct PrinterPortCase {
     const char* why;
@@ -62,13 +57,13 @@ TEST_P(LegacyPrinterPortSearch, TriesTheAddressesInOrderUntilTheChipAnswers) {
     EXPECT_EQ(port_reads(), c.reads);
     EXPECT_EQ(data_inverted(), c.inverted_after);
     EXPECT_EQ(wizard().search().legacy_found(), c.found ? 1 : 0);
-    EXPECT_EQ(link::shared().comms_medium, link::kParallelPort);
+    EXPECT_EQ(wizard().search().link().medium, chip::Medium::printer_port);
     if (c.found) {
-        EXPECT_EQ(link::shared().port_address, c.port_address);
-        EXPECT_EQ(link::shared().device_address, 0x5C);
+        EXPECT_EQ(wizard().search().link().port_address, c.port_address);
+        EXPECT_EQ(wizard().search().link().device_address, 0x5C);
         EXPECT_EQ(text_of("Label4"), "The TMX7410 was found at: Hex 5C");
         EXPECT_EQ(text_of("Label1"), "Device Address: 5C");
-        EXPECT_EQ(company_id_through_link(), registers::reg::kCompanyIdValue);
+        EXPECT_EQ(searched_chip().read(chip::reg::kCompanyId), chip::reg::kCompanyIdValue);
     } else {
         EXPECT_EQ(text_of("Label4"), "The TMX7410 was not found on the Printer Port");
         EXPECT_EQ(text_of("Label1"), "");
@@ -107,7 +102,7 @@ TEST_P(LegacySmbusSearch, AsksUntilYesOrTheChipStopsAnswering) {
     when_asked = [&] {
         const QCursor* pointer = QGuiApplication::overrideCursor();
         pointer_while_asked.push_back(pointer ? pointer->shape() : Qt::ArrowCursor);
-        if (int(prompts.size()) == c.chip_leaves_at_question) host_chip().poke(registers::reg::kCompanyId, 0x00);
+        if (int(prompts.size()) == c.chip_leaves_at_question) host_chip().poke(chip::reg::kCompanyId, 0x00);
     };
     open_wizard();
     search_on("Option2");
@@ -123,11 +118,11 @@ TEST_P(LegacySmbusSearch, AsksUntilYesOrTheChipStopsAnswering) {
         EXPECT_EQ(asked.buttons, QMessageBox::Yes | QMessageBox::No);
     }
     EXPECT_EQ(wizard().search().legacy_found(), c.found ? 1 : 0);
-    EXPECT_EQ(link::shared().comms_medium, 0);
-    EXPECT_EQ(link::shared().device_address, 0x2E);
+    EXPECT_EQ(wizard().search().link().medium, chip::Medium::host_smbus);
+    EXPECT_EQ(wizard().search().link().device_address, 0x2E);
     EXPECT_EQ(text_of("Label4"), c.found ? "The TMX7410 was found at: Hex 2E" : "The TMX7410 was not found on the SMBus");
     if (c.found) {
-        EXPECT_EQ(company_id_through_link(), registers::reg::kCompanyIdValue);
+        EXPECT_EQ(searched_chip().read(chip::reg::kCompanyId), chip::reg::kCompanyIdValue);
     }
 }
 
@@ -158,16 +153,15 @@ TEST_P(LegacyBaseAddress, TakesEffectBeforeTheSmbusTryOrStopsTheSearch) {
     click("Command2");
     enter_base_address(QString::fromLatin1(c.entered));
     answers = {QMessageBox::Yes};
-    link::shared().read_value = -1.0f;  // no read leaves this in place
     click("Command2");
 
     int32_t adapter_base = 0;
-    link::check(link::host_adapter()->get_SMBusBaseAddress(&adapter_base), "SMBusBaseAddress");
+    chip::check(library().host_adapter()->get_SMBusBaseAddress(&adapter_base), "SMBusBaseAddress");
     EXPECT_EQ(adapter_base, c.base_after);
     EXPECT_EQ(wizard().search().legacy_found(), c.found ? 1 : 0);
     if (c.accepted) {
         EXPECT_EQ(wizard().legacy_step(), 3);
-        EXPECT_EQ(link::shared().legacy_smbus_base_address, c.base_after);
+        EXPECT_EQ(wizard().search().smbus_base_address(), c.base_after);
         EXPECT_EQ(page_in_sight(), "wiz_panel3");
         return;
     }
@@ -175,7 +169,7 @@ TEST_P(LegacyBaseAddress, TakesEffectBeforeTheSmbusTryOrStopsTheSearch) {
     EXPECT_EQ(prompts[0].icon, QMessageBox::Warning);
     EXPECT_TRUE(prompts[0].text.contains(kBaseAddressFieldName)) << prompts[0].text.toStdString();
     EXPECT_TRUE(prompts[0].text.contains(QString::fromLatin1(c.entered)));
-    EXPECT_EQ(link::shared().read_value, -1.0f);
+    EXPECT_EQ(wizard().search().legacy_found(), 0) << "nothing was searched";
     EXPECT_EQ(wizard().legacy_step(), 2);
     EXPECT_EQ(page_in_sight(), "wiz_panel2");
     EXPECT_EQ(control<QPushButton>("Command2").text(), "Next >");
@@ -204,7 +198,7 @@ TEST_F(LegacyWizardTest, BaseAddressBoxDoesNotHoldUpThePrinterPortSearch) {
     search_on("Option1");
     EXPECT_TRUE(prompts.empty());
     EXPECT_EQ(wizard().search().legacy_found(), 1);
-    EXPECT_EQ(link::shared().legacy_smbus_base_address, 0xB00);
+    EXPECT_EQ(wizard().search().smbus_base_address(), 0xB00);
 }
 
 struct SecondSearchCase {

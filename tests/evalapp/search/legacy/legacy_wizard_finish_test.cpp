@@ -5,13 +5,13 @@
 #include <ostream>
 
 #include "legacy_wizard_fixture.h"
-#include "link/device_link.h"
-#include "registers/register_map.h"
+#include "chip/chip.h"
+#include "chip/register_map.h"
 
 namespace evalapp::test {
 namespace {
 
-using registers::reg::kLegacyControl;
+using chip::reg::kLegacyControl;
 
 struct OldPartCase {
     const char* option;
@@ -44,11 +44,13 @@ TEST_P(LegacyFinish, SetsBit7OfRegister0x15OnFirstRevisionChipsAndShowsTheMainWi
 
     click("Command2");
     EXPECT_EQ(chip.peek(kLegacyControl), c.register_0x15_after);
-    EXPECT_TRUE(main_window.isVisible());
+    EXPECT_TRUE(main_window().isVisible());
     EXPECT_FALSE(wizard_open());
     EXPECT_EQ(program_ends, 0);
-    EXPECT_EQ(link::shared().comms_medium, on_smbus ? 0 : link::kParallelPort);
-    EXPECT_EQ(link::shared().device_address, on_smbus ? 0x2E : 0x5C);
+    ASSERT_NE(main_window().chip(), nullptr);
+    EXPECT_EQ(main_window().chip()->link().medium, on_smbus ? chip::Medium::host_smbus : chip::Medium::printer_port);
+    EXPECT_EQ(main_window().chip()->link().device_address, on_smbus ? 0x2E : 0x5C);
+    EXPECT_EQ(main_window().chip()->read(0x3E), 0x41);
     EXPECT_TRUE(fatal_errors.isEmpty()) << fatal_errors.join('\n').toStdString();
 }
 
@@ -62,7 +64,8 @@ TEST_F(LegacyWizardTest, FinishWithNothingFoundEndsTheProgram) {
 
     click("Command2");
     EXPECT_EQ(program_ends, 1);
-    EXPECT_FALSE(main_window.isVisible());
+    EXPECT_FALSE(main_window().isVisible());
+    EXPECT_EQ(main_window().chip(), nullptr);
     ASSERT_TRUE(wizard_open());
     EXPECT_EQ(wizard().legacy_step(), 3);
 }

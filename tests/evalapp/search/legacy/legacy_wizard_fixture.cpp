@@ -8,8 +8,9 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "link/device_link.h"
-#include "registers/register_map.h"
+#include "chip/chip.h"
+#include "chip/link_error.h"
+#include "chip/register_map.h"
 #include "search/legacy/legacy_wizard.h"
 #include "search/legacy/program_end.h"
 #include "virtual_machine.h"
@@ -34,6 +35,7 @@ void LegacyWizardTest::SetUp() {
 
 void LegacyWizardTest::TearDown() {
     delete wizard_.data();
+    main_window_.reset();
     search::legacy::set_prompt_handler(nullptr);
     search::legacy::set_program_end_handler(nullptr);
     ProgramTest::TearDown();
@@ -42,14 +44,12 @@ void LegacyWizardTest::TearDown() {
 // How many status reads one PortRead makes, measured on a port of its own.
 uint64_t LegacyWizardTest::status_reads_per_port_read() {
     sim::World& scratch = vela::test::use_virtual_machine("port 0x378");
-    link::reset_shared_state();
-    link::SharedState& s = link::shared();
-    s.comms_medium = link::kParallelPort;
-    s.port_address = 0x378;
-    s.device_address = 0x5C;
-    s.register_pointer = registers::reg::kCompanyId;
-    link::read_register();
-    link::reset_shared_state();
+    {
+        chip::Chip scratch_chip(chip::Library(), {.medium = chip::Medium::printer_port,
+                                                  .port_address = 0x378,
+                                                  .device_address = 0x5C});
+        scratch_chip.read(chip::reg::kCompanyId);
+    }
     return scratch.port(0).stats().status_reads;
 }
 
@@ -71,7 +71,7 @@ QMessageBox::StandardButton LegacyWizardTest::answer(const PromptRequest& reques
 }
 
 search::legacy::soft_ini_frm& LegacyWizardTest::open_wizard() {
-    wizard_ = search::legacy::show_legacy_wizard(&main_window);
+    wizard_ = search::legacy::show_legacy_wizard(&main_window());
     EXPECT_TRUE(QTest::qWaitForWindowExposed(wizard_.data()));
     return *wizard_;
 }
@@ -79,6 +79,11 @@ search::legacy::soft_ini_frm& LegacyWizardTest::open_wizard() {
 search::legacy::soft_ini_frm& LegacyWizardTest::wizard() {
     if (!wizard_) throw std::logic_error("the wizard is not open");
     return *wizard_;
+}
+
+mainwin::MainForm& LegacyWizardTest::main_window() {
+    if (!main_window_) main_window_ = std::make_unique<mainwin::MainForm>(library());
+    return *main_window_;
 }
 
 bool LegacyWizardTest::wizard_open() {
@@ -123,7 +128,7 @@ QString LegacyWizardTest::page_in_sight() {
 
 bool LegacyWizardTest::data_inverted() {
     VARIANT_BOOL inverted = VARIANT_FALSE;
-    link::check(link::engine()->get_DataInverted(&inverted), "DataInverted");
+    chip::check(library().engine()->get_DataInverted(&inverted), "DataInverted");
     return inverted != VARIANT_FALSE;
 }
 

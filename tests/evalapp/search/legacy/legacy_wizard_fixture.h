@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mainwin/main_form.h"
 #include "program_fixture.h"
 #include "search/legacy/legacy_prompt.h"
 #include "search/legacy/soft_ini_frm.h"
@@ -25,7 +26,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Loads and shows a new wizard over `main_window`, as the main window does.
+    // Loads and shows a new wizard over the main window, as the main window does.
     search::legacy::soft_ini_frm& open_wizard();
     search::legacy::soft_ini_frm& wizard();
     // False once the wizard has closed (and deleted itself).
@@ -47,14 +48,18 @@ protected:
     QString page_in_sight();
 
     // The engine's polarity as the library reports it.
-    static bool data_inverted();
+    bool data_inverted();
     // Builds a new machine but keeps the library's root object, as when boards are swapped
     // while the program runs. world() and board_chip() still refer to the machine before.
     static void swap_machine(std::string_view topology);
     // PortReads each port of the current machine has seen, in topology order.
     std::vector<int> port_reads();
 
-    QWidget main_window;
+    // The main window the wizard hands its find to, on the test's library; made at first use.
+    mainwin::MainForm& main_window();
+    // The chip object as the wizard's search leaves its link.
+    chip::Chip searched_chip() { return chip::Chip(library(), wizard().search().link()); }
+
     std::vector<search::legacy::PromptRequest> prompts;  // every message box, in order
     std::deque<QMessageBox::StandardButton> answers;     // given in order; then the first button
     std::function<void()> when_asked;                    // runs at every message box, before the answer
@@ -65,6 +70,7 @@ private:
     static uint64_t status_reads_per_port_read();
 
     QPointer<search::legacy::soft_ini_frm> wizard_;
+    std::unique_ptr<mainwin::MainForm> main_window_;
 };
 
 }  // namespace evalapp::test

@@ -9,7 +9,8 @@
 #include <QRadioButton>
 
 #include "legacy_wizard_fixture.h"
-#include "link/device_link.h"
+#include "chip/chip.h"
+#include "chip/link_error.h"
 #include "mainwin/main_form.h"
 #include "search/legacy/legacy_wizard.h"
 #include "vela/kernel/version.h"
@@ -38,8 +39,8 @@ class LegacyWizardLoad : public LegacyWizardTest, public testing::WithParamInter
 TEST_P(LegacyWizardLoad, OffersTheSmbusOnlyWhereThePlatformIsWin32) {
     const LoadCase& c = GetParam();
     machine(sim::kDefaultTopology, c.os);
-    link::check(link::engine()->put_DataInverted(VARIANT_FALSE), "DataInverted");
-    link::check(link::engine()->put_RepeatedStart(VARIANT_FALSE), "RepeatedStart");
+    chip::check(library().engine()->put_DataInverted(VARIANT_FALSE), "DataInverted");
+    chip::check(library().engine()->put_RepeatedStart(VARIANT_FALSE), "RepeatedStart");
     open_wizard();
 
     EXPECT_EQ(wizard().windowTitle(), "Software Initialisation Wizard");
@@ -50,10 +51,10 @@ TEST_P(LegacyWizardLoad, OffersTheSmbusOnlyWhereThePlatformIsWin32) {
     EXPECT_FALSE(control<QPushButton>("Command3").isEnabled());
     EXPECT_TRUE(control<QPushButton>("Command2").isEnabled());
     EXPECT_EQ(control<QLineEdit>("SMBus_Base_Addr_txt").text(), c.base_address_text);
-    EXPECT_EQ(link::shared().legacy_smbus_base_address, c.legacy_base_address);
+    EXPECT_EQ(wizard().search().smbus_base_address(), c.legacy_base_address);
     EXPECT_TRUE(data_inverted());
     VARIANT_BOOL repeated_start = VARIANT_FALSE;
-    link::check(link::engine()->get_RepeatedStart(&repeated_start), "RepeatedStart");
+    chip::check(library().engine()->get_RepeatedStart(&repeated_start), "RepeatedStart");
     EXPECT_EQ(repeated_start, VARIANT_TRUE);
 
     click("Command2");
@@ -115,9 +116,9 @@ TEST_F(LegacyWizardTest, ChoosingAMediumSetsTheLinkAndVoidsAnEarlierFind) {
 
     choose("Option2");
     EXPECT_EQ(wizard().search().legacy_found(), 0);
-    EXPECT_EQ(link::shared().comms_medium, 0);
+    EXPECT_EQ(wizard().search().link().medium, chip::Medium::host_smbus);
     choose("Option1");
-    EXPECT_EQ(link::shared().comms_medium, link::kParallelPort);
+    EXPECT_EQ(wizard().search().link().medium, chip::Medium::printer_port);
     EXPECT_EQ(wizard().search().legacy_found(), 0);
 }
 
@@ -127,19 +128,19 @@ TEST_F(LegacyWizardTest, LoadFailureLeavesNoWizardBehind) {
     unknown_system.dwOSVersionInfoSize = sizeof unknown_system;
     unknown_system.dwPlatformId = 3;
     vela::kernel::substitute_version(&unknown_system);
-    link::reset_shared_state();
+    renew_library();
 
-    EXPECT_THROW(search::legacy::show_legacy_wizard(&main_window), link::LinkError);
-    EXPECT_TRUE(main_window.findChildren<search::legacy::soft_ini_frm*>().isEmpty());
+    EXPECT_THROW(search::legacy::show_legacy_wizard(&main_window()), chip::LinkError);
+    EXPECT_TRUE(main_window().findChildren<search::legacy::soft_ini_frm*>().isEmpty());
 }
 
 TEST_F(LegacyWizardTest, CancelClosesOnlyTheWizard) {
-    main_window.show();
+    main_window().show();
     open_wizard();
     click("Command2");
     click("Command1");
     EXPECT_FALSE(wizard_open());
-    EXPECT_TRUE(main_window.isVisible());
+    EXPECT_TRUE(main_window().isVisible());
     EXPECT_EQ(program_ends, 0);
 }
 

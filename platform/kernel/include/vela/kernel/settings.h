@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "vela/kernel/version.h"
+#include "vela/text/quoted.h"
 
 namespace vela::settings {
 
@@ -27,11 +28,8 @@ std::string com_system_registry_path();
 // Throws std::invalid_argument naming the bad value.
 Devices parse_devices(std::string_view text);
 
-// A value from outside as a message shows it, in single quotes: control characters, bytes
-// that are not UTF-8 and backslashes escaped (\n, \x1b, \\), so the text cannot move a
-// terminal's cursor or split a line; past 200 characters it is cut, with "..." and the full
-// length in bytes: 'abc...' (5000 bytes).
-std::string quoted(std::string_view value);
+// A value from outside as a message shows it (vela/text/quoted.h).
+using text::quoted;
 
 // Prints "VARIABLE: problem" on stderr; the process goes on.
 void warn(std::string_view variable, std::string_view problem);

@@ -1,0 +1,56 @@
+#include "chip/chip.h"
+
+#include "chip/link_error.h"
+
+namespace evalapp::chip {
+
+// Marks the chip busy for one transfer. The library's waits let the event loop run, and a
+// timer or a click from there must not start a transaction in the middle of this one.
+class Chip::Transfer {
+public:
+    explicit Transfer(Library& library) : library_(library) {
+        if (library_.busy())
+            throw ChipBusy(E_FAIL, "TMX7410 busy: another transfer is still on the bus; try again when it ends");
+        library_.set_busy(true);
+    }
+    ~Transfer() { library_.set_busy(false); }
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+
+private:
+    Library& library_;
+};
+
+namespace {
+// The engine with the chip's port selected, as before every parallel-port transfer: the
+// library's port selection is process-wide and a search may have moved it.
+vela::com::ComPtr<_SMBusProtocall> engine_on_port(Library& library, int32_t port_address) {
+    vela::com::ComPtr<_SMBusProtocall> engine = library.engine();
+    check(engine->put_PortAddress(int16_t(port_address)), "PortAddress");
+    return engine;
+}
+}  // namespace
+
+uint8_t Chip::read(uint8_t reg) {
+    const Transfer transfer(library_);
+    uint8_t value = 0;
+    if (link_.on_printer_port())
+        check(engine_on_port(library_, link_.port_address)->PortRead(link_.device_address, reg, &value), "PortRead");
+    else
+        check(library_.host_adapter()->PortRead(link_.device_address, reg, &value), "PortRead");
+    return value;
+}
+
+void Chip::write(uint8_t reg, uint8_t value) {
+    const Transfer transfer(library_);
+    if (link_.on_printer_port()) {
+        // The engine takes both by reference; what it does to them stays here.
+        uint8_t reg_copy = reg, data = value;
+        check(engine_on_port(library_, link_.port_address)->PortWrite(link_.device_address, &reg_copy, &data),
+              "PortWrite");
+    } else {
+        check(library_.host_adapter()->PortWrite(link_.device_address, reg, value), "PortWrite");
+    }
+}
+
+}  // namespace evalapp::chip

@@ -1,0 +1,51 @@
+#pragma once
+// One connection to a TMX7410: the library, the medium, the port and the chip's address, and
+// the two operations through which the program reaches its registers. The device search
+// makes one for the chip the user chose; the main window and the command-line tool each own
+// theirs.
+
+#include <cstdint>
+#include <optional>
+
+#include "chip/library.h"
+
+namespace evalapp::chip {
+
+enum class Medium { printer_port, host_smbus };
+
+struct Link {
+    Medium medium = Medium::host_smbus;
+    int32_t port_address = 0;    // printer port: its base, as the engine reports it
+    uint8_t device_address = 0;  // the form the medium takes: 8-bit write address on the
+                                 // printer port (0x5C), 7-bit on the host SMBus (0x2E)
+    std::optional<bool> data_inverted = std::nullopt;  // printer port: the board's polarity, when known
+
+    bool on_printer_port() const { return medium == Medium::printer_port; }
+    uint8_t address7() const { return on_printer_port() ? uint8_t(device_address >> 1) : device_address; }
+};
+
+class Chip {
+public:
+    Chip(Library library, Link link) : library_(std::move(library)), link_(link) {}
+    Chip(const Chip&) = delete;
+    Chip& operator=(const Chip&) = delete;
+
+    // One register. A failure throws LinkError naming the call and the library's reason; an
+    // access made while another is still on the bus throws ChipBusy and touches nothing.
+    uint8_t read(uint8_t reg);
+    void write(uint8_t reg, uint8_t value);
+
+    // True while a transfer is on the bus, this chip's or another of the same library: a
+    // timer that fires from a library wait skips.
+    bool busy() const { return library_.busy(); }
+    const Link& link() const { return link_; }
+    Library& library() { return library_; }
+
+private:
+    class Transfer;
+
+    Library library_;
+    Link link_;
+};
+
+}  // namespace evalapp::chip

@@ -1,0 +1,99 @@
+#pragma once
+// The device search: probes every detected parallel port in both data polarities, and the
+// host SMBus, for a device whose Company ID reads as a TMX7410's; lists the finds; and on
+// Finish sets the library up for the chosen one and gives the link to it. It works on the
+// library apart from the wizard's widgets, so the command-line tool runs the very same search.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+#include "chip/chip.h"
+
+namespace evalapp::chip {
+
+class LinkError;
+
+// A failure the library reported, as one line for the user.
+QString failure_reason(const LinkError& error);
+
+// The wizard's three medium boxes.
+struct SearchMedia {
+    bool parallel_port = false;
+    bool smbus = false;
+    bool usb = false;
+    int ticked() const { return int(parallel_port) + int(smbus) + int(usb); }
+};
+
+// What the search reports its advance to: the wizard's bar, or nothing.
+class SearchProgress {
+public:
+    virtual ~SearchProgress() = default;
+    virtual void start(int maximum) = 0;  // the value back to 0
+    virtual void advance(int step) = 0;   // by `step`, never beyond the maximum
+};
+
+struct PortFind {
+    uint8_t address;  // 8-bit form
+    uint8_t port_index;
+    bool data_inverted;
+};
+
+// What the results page shows.
+struct ResultList {
+    QStringList entries;
+    QString result_text;
+    QString instruction_text;
+    QStringList causes;  // why a medium that was searched found nothing, one line each
+    bool found() const { return !entries.isEmpty(); }
+};
+
+class DeviceSearch {
+public:
+    explicit DeviceSearch(Library library) : library_(std::move(library)) {}
+
+    // Each ticked medium is a third of the bar's range; the bar is repainted after every step.
+    // A failure on one port or medium counts as "nothing found there" and is kept as a cause;
+    // the search goes on with the next.
+    void run_search(const SearchMedia& media, SearchProgress& progress);
+    // The entries for the finds: parallel-port finds first, in the order found.
+    ResultList fill_result_list();
+    // Sets the library up for the entry at `position` with text `entry_text` and gives the
+    // link to that chip. Library calls that fail are skipped (what they would have told stays
+    // unknown); an entry of neither kind throws std::invalid_argument.
+    Link finish_search(const QString& entry_text, int position);
+    void clear_results();
+
+    bool search_finished() const { return search_finished_; }
+    Library& library() { return library_; }
+    // What got in the way of each medium's search, in the order met.
+    const QStringList& parallel_port_causes() const { return parallel_port_causes_; }
+    const QStringList& smbus_causes() const { return smbus_causes_; }
+    const std::vector<PortFind>& pp_results() const { return pp_results_; }
+    const std::vector<uint8_t>& smbus_results() const { return smbus_results_; }
+
+private:
+    void search_parallel_ports(SearchProgress& progress);
+    void search_smbus(SearchProgress& progress);
+    void search_port(uint8_t port_index);
+    void probe_candidates(uint8_t port_index);
+    void add_causes(ResultList& list) const;
+    void add_parallel_port_entries(ResultList& list);
+    void add_smbus_entries(ResultList& list);
+    Link finish_on_parallel_port(int entry_number);
+    Link finish_on_smbus(uint8_t address7);
+    QString selected_port_label();
+
+    Library library_;
+    std::vector<uint8_t> candidate_addresses_{0x5C};  // 8-bit form
+    std::vector<PortFind> pp_results_;
+    std::vector<uint8_t> smbus_results_;    // 7-bit addresses
+    std::vector<uint8_t> entry_addresses_;  // per list entry, in the form its medium takes
+    SearchMedia searched_;
+    QStringList parallel_port_causes_;
+    QStringList smbus_causes_;
+    bool search_finished_ = false;
+};
+
+}  // namespace evalapp::chip

@@ -1,0 +1,66 @@
+#include "chip/library.h"
+
+#include "chip/link_error.h"
+#include "vela/com/activation.h"
+#include "vela/com/error.h"
+#include "vela/com/error_info.h"
+
+namespace evalapp::chip {
+
+using vela::com::ComPtr;
+
+void check(HRESULT hr, const char* what) {
+    if (SUCCEEDED(hr)) return;
+    std::string text = std::string(what) + ": " + vela::com::describe(hr);
+    const std::string description = vela::com::error_description();
+    if (!description.empty()) text += "\n" + description;
+    throw LinkError(hr, text, description.empty() ? vela::com::describe(hr) : description);
+}
+
+Library::Library() : state_(std::make_shared<State>()) {}
+
+_VelaComPort& Library::root() {
+    ComPtr<_VelaComPort>& root = state_->root;
+    if (!root)
+        check(CoCreateInstance(vela::velacom::CLSID_VelaComPort, nullptr, CLSCTX_INPROC_SERVER,
+                               _VelaComPort::kIids[0], reinterpret_cast<void**>(root.put())),
+              "Creating VelaCom.VelaComPort");
+    return *root.get();
+}
+
+ComPtr<_PrinterPort> Library::printer_port() {
+    ComPtr<_PrinterPort> port;
+    check(root().get_PrinterPort(port.put()), "PrinterPort");
+    return port;
+}
+
+ComPtr<_SMBusProtocall> Library::engine() {
+    ComPtr<_SMBusProtocall> engine;
+    check(printer_port()->get_SMBusProtocall(engine.put()), "SMBusProtocall");
+    return engine;
+}
+
+ComPtr<_SMBus> Library::host_adapter() {
+    ComPtr<_SMBus> adapter;
+    check(root().get_SMBus(adapter.put()), "SMBus");
+    return adapter;
+}
+
+int32_t Library::host_smbus_base_address() {
+    int32_t base = 0;
+    check(host_adapter()->get_SMBusBaseAddress(&base), "SMBusBaseAddress");
+    return base;
+}
+
+void Library::port_out(int16_t port, int16_t value) {
+    if (value < 0 || value > 255) throw LinkError(CTL_E_OVERFLOW, "port_out: Overflow");
+    check(engine()->Portout(port, uint8_t(value)), "Portout");
+}
+
+uint8_t Library::port_in(int16_t port) {
+    uint8_t value = 0;
+    check(engine()->Portin(port, &value), "Portin");
+    return value;
+}
+
+}  // namespace evalapp::chip

@@ -1,0 +1,52 @@
+#pragma once
+// The program's reference to the library's root object, made by its class identifier the
+// first time anything needs it and kept while any copy of this handle lives: the device
+// search, the wizards and each chip object share one root through copies.
+
+#include <cstdint>
+#include <memory>
+
+#include "vela/com/com_ptr.h"
+#include "vela/velacom.h"
+
+namespace evalapp::chip {
+
+// The root object's PortType, which records the medium chosen.
+inline constexpr int16_t kPortTypeParallel = 0;
+inline constexpr int16_t kPortTypeSmbus = 1;
+
+class Library {
+public:
+    Library();
+
+    // The root object; throws LinkError when it cannot be created.
+    _VelaComPort& root();
+    // Whether anything has needed the root yet.
+    bool has_root() const { return bool(state_->root); }
+    // Its children, fetched afresh on every call as the library hands them out.
+    vela::com::ComPtr<_PrinterPort> printer_port();
+    vela::com::ComPtr<_SMBusProtocall> engine();
+    vela::com::ComPtr<_SMBus> host_adapter();
+
+    int32_t host_smbus_base_address();
+    // The engine's Portout and Portin; a value outside 0..255 is an overflow before anything
+    // reaches the port.
+    void port_out(int16_t port, int16_t value);
+    uint8_t port_in(int16_t port);
+
+    // True while a chip object of this library has a transfer on the bus. The library's
+    // port selection and engine are shared by every chip object, so the mark is too.
+    bool busy() const { return state_->busy; }
+    void set_busy(bool busy) { state_->busy = busy; }
+
+    bool operator==(const Library& other) const { return state_ == other.state_; }
+
+private:
+    struct State {
+        vela::com::ComPtr<_VelaComPort> root;
+        bool busy = false;
+    };
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace evalapp::chip

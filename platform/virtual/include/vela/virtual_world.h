@@ -1,0 +1,15 @@
+#pragma once
+// The virtual machine the port and host SMBus services drive with VELA_DEVICES=virtual.
+
+#include "sim/world.h"
+
+namespace vela {
+
+// The process's one virtual machine (sim::process_world), built at first use from
+// VELA_VIRTUAL_BOARD (unset: the default topology) and VELA_TRACE. A bad setting stops the
+// process with a message naming the variable and the bad part; a trace path that is not a
+// regular file, or a trace that cannot be written on, is reported naming VELA_TRACE and the
+// process goes on untraced.
+sim::World& virtual_world();
+
+}  // namespace vela
