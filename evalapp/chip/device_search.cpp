@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <stdexcept>
 
+#include "chip/acknowledge.h"
 #include "chip/link_error.h"
 #include "chip/register_map.h"
 #include "chip/search_texts.h"
@@ -52,6 +53,7 @@ QString failure_reason(const LinkError& error) {
 }
 
 void DeviceSearch::run_search(const SearchMedia& media, SearchProgress& progress) {
+    const ProbingWithoutAcknowledge probing(library_);
     progress.start(kProgressPerMedium * media.ticked());
     searched_ = media;
     parallel_port_causes_.clear();

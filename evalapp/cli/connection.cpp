@@ -2,6 +2,7 @@
 
 #include "cli/failure.h"
 #include "cli/numbers.h"
+#include "chip/acknowledge.h"
 #include "chip/link_error.h"
 #include "chip/register_map.h"
 
@@ -70,8 +71,7 @@ chip::Link use_host_smbus(chip::Library& library, const LinkChoice& choice) {
 // From here on a transfer the chip does not acknowledge fails, instead of reading as 0xFF: a
 // verb never reports a value the chip did not send. The host SMBus fails such transfers anyway.
 std::unique_ptr<chip::Chip> insisting_on_acknowledge(std::unique_ptr<chip::Chip> chip) {
-    if (chip->link().on_printer_port())
-        check(chip->library().engine()->put_CheckForAck(VARIANT_TRUE), "CheckForAck");
+    if (chip->link().on_printer_port()) chip::require_acknowledge(chip->library(), true);
     return chip;
 }
 

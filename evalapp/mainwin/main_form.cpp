@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <array>
 
+#include "chip/acknowledge.h"
 #include "chip/chip.h"
 #include "mainwin/connection_text.h"
 #include "mainwin/context_ids.h"
@@ -82,7 +83,9 @@ MainForm::~MainForm() {
     use_chip(nullptr);  // the tabs let go of it before it goes
 }
 
+// From here on a transfer the chip does not acknowledge fails instead of reading as 0xFF.
 void MainForm::use_chip(std::unique_ptr<chip::Chip> chip) {
+    if (chip && chip->link().on_printer_port()) chip::require_acknowledge(chip->library(), true);
     read_write_->set_chip(chip.get());
     visual_->set_chip(chip.get());
     chip_ = std::move(chip);

@@ -342,10 +342,18 @@ void ReadWriteTab::on_continuous_reading_switch_clicked(bool pressed) {
 }
 
 // A tick that fires from a library wait inside another access is skipped: the bus is taken.
+// One the chip does not answer switches continuous reading off, so that its failure is told
+// once rather than at every millisecond.
 void ReadWriteTab::on_continuous_reading_timer_timeout() {
     if (chip_ && chip_->busy()) return;
     register_from_highlight();
-    read_own_register();
+    try {
+        read_own_register();
+    } catch (const chip::LinkError&) {
+        c_->continuous_reading_switch->setChecked(false);
+        on_continuous_reading_switch_clicked(false);
+        throw;
+    }
     refresh_register_display();
 }
 

@@ -4,6 +4,7 @@
 #include <QThread>
 #include <exception>
 
+#include "chip/link_error.h"
 #include "vela/kernel/pump.h"
 #include "vela/kernel/settings.h"
 
@@ -17,6 +18,25 @@ FatalErrorHandler& handler() {
 }  // namespace
 
 void set_fatal_error_handler(FatalErrorHandler h) { handler() = std::move(h); }
+
+namespace {
+LinkFailureHandler& link_handler() {
+    static LinkFailureHandler h;
+    return h;
+}
+}  // namespace
+
+void set_link_failure_handler(LinkFailureHandler h) { link_handler() = std::move(h); }
+
+void link_failure(const QString& text) {
+    if (link_handler()) return link_handler()(text);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("TMX7410 Evaluation Software"),
+                    text + QStringLiteral("\n\nCheck the board, its cable and its power, then try again; "
+                                          "the program goes on."),
+                    QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
 
 void fatal_error(const QString& text) {
     if (handler()) return handler()(text);
@@ -50,6 +70,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
+    } catch (const chip::LinkError& e) {
+        link_failure(QString::fromStdString(e.what()));
     } catch (const std::exception& e) {
         fatal_error(QString::fromStdString(e.what()));
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The program's application object. Most operations have no handler of their own: a failure
-// that reaches the event loop ends the program after a message that names the error.
+// that reaches the event loop ends the program after a message that names the error, except
+// a failure on the way to the chip (a dropout, a cable pulled), which is shown and survived.
 
 #include <QApplication>
 #include <functional>
@@ -17,6 +18,11 @@ public:
 using FatalErrorHandler = std::function<void(const QString& text)>;
 void set_fatal_error_handler(FatalErrorHandler handler);  // empty: the message box and exit
 void fatal_error(const QString& text);
+
+// Shows a failure of the link to the chip and goes on; tests replace it as well.
+using LinkFailureHandler = std::function<void(const QString& text)>;
+void set_link_failure_handler(LinkFailureHandler handler);  // empty: a warning box
+void link_failure(const QString& text);
 
 // Lets the library's waits run the program's pending events, user input excepted.
 void install_message_pump();

@@ -12,12 +12,23 @@ constexpr double kLogicalSize = 100.0;  // the lamp is drawn in a 100 x 100 squa
 InterruptLamp::InterruptLamp(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
 
 void InterruptLamp::set_on(bool on) {
-    if (on == on_) return;
+    if (on == on_ && known_) return;
     on_ = on;
+    known_ = true;
     update();
 }
 
-QColor InterruptLamp::colour() const { return on_ ? QColor(255, 0, 0) : QColor(0, 200, 0); }
+void InterruptLamp::set_unknown() {
+    if (!known_) return;
+    on_ = false;
+    known_ = false;
+    update();
+}
+
+QColor InterruptLamp::colour() const {
+    if (!known_) return QColor(160, 160, 160);
+    return on_ ? QColor(255, 0, 0) : QColor(0, 200, 0);
+}
 
 void InterruptLamp::paintEvent(QPaintEvent*) {
     const double side = std::min(width(), height());

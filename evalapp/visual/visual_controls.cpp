@@ -80,6 +80,12 @@ VisualControls build_visual_controls(QWidget& tab) {
     c.easy_setup_button = place(new QPushButton(QStringLiteral("Easy Setup"), &tab),
                                 ui::tab_page_rect(2040, 5160, 1575, 375), "Command1", "Click for EasySetup");
     c.strip_chart = place(new StripChart(&tab), ui::tab_page_rect(3720, 360, 5895, 5295), "Strip2");
+    c.no_answer_banner = place(new QLabel(&tab), ui::tab_page_rect(3720, 360, 5895, 480), "no_answer_banner");
+    c.no_answer_banner->setWordWrap(true);
+    c.no_answer_banner->setAlignment(Qt::AlignCenter);
+    c.no_answer_banner->setFont(small_font());
+    c.no_answer_banner->setStyleSheet(QStringLiteral("background: #FFE08A; color: black; border: 1px solid #C08000;"));
+    c.no_answer_banner->hide();
     for (QWidget* surface : {static_cast<QWidget*>(c.bargraph_frame), static_cast<QWidget*>(c.empty_frame)})
         surface->setMouseTracking(true);
     return c;

@@ -3,11 +3,15 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTime>
 #include <array>
 #include <utility>
 
 #include "chip/chip_registers.h"
+#include "chip/device_search.h"
 #include "chip/link_error.h"
+#include "chip/link_text.h"
+#include "chip/search_texts.h"
 #include "registers/read_write_tab.h"
 #include "ui/form_pointer.h"
 #include "ui/highlight_label.h"
@@ -157,14 +161,43 @@ void VisualTab::on_channel_label_pointer_entered(int channel) {
     labels_.pointer_entered(channel, state_.vis_active_label);
 }
 
-// Both readings of a tick go onto the chart together, under one time stamp. A tick that
-// fires from a library wait inside another access is skipped: the bus is taken.
+// A tick that fires from a library wait inside another access is skipped: the bus is taken.
+// One the chip does not answer puts nothing on the chart and the lamps go grey; the banner
+// says since when, and the timer goes on trying.
 void VisualTab::on_visual_timer_timeout() {
     if (chip_ && chip_->busy()) return;
+    try {
+        read_tick();
+        link_answered();
+    } catch (const chip::LinkError& error) {
+        link_lost(error);
+    }
+}
+
+// Both readings of a tick go onto the chart together, under one time stamp.
+void VisualTab::read_tick() {
     const chip::TemperatureBytes bytes = chip::read_temperatures(chip());
     c_.strip_chart->add_tick(decode_temperature(bytes.internal), decode_temperature(bytes.external));
     bargraph_.update_gauge(chip(), state_.selected_channel, false);
     bargraph_.update_interrupt_lamps(chip());
+}
+
+void VisualTab::link_lost(const chip::LinkError& error) {
+    for (InterruptLamp* lamp : c_.interrupt_lamps) lamp->set_unknown();
+    if (!not_answering_since_.isEmpty()) return;
+    not_answering_since_ = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    QLabel& banner = *c_.no_answer_banner;
+    banner.setText((chip_ ? chip::link_text(chip_->link()) : chip::kChipName) + QStringLiteral(" not answering since ") +
+                   not_answering_since_ + QStringLiteral(": retrying"));
+    banner.setToolTip(chip::failure_reason(error));
+    banner.show();
+    banner.raise();
+}
+
+void VisualTab::link_answered() {
+    if (not_answering_since_.isEmpty()) return;
+    not_answering_since_.clear();
+    c_.no_answer_banner->hide();
 }
 
 // The parallel port writes at every step of a drag; the host SMBus, slower per transfer,

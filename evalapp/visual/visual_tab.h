@@ -14,6 +14,7 @@
 
 namespace evalapp::chip {
 class Chip;
+class LinkError;
 }
 
 namespace evalapp::visual {
@@ -42,6 +43,7 @@ public:
     QGroupBox& bargraph_frame() { return *c_.bargraph_frame; }
     QGroupBox& empty_frame() { return *c_.empty_frame; }
     QTimer& visual_timer() { return visual_timer_; }
+    QLabel& no_answer_banner() { return *c_.no_answer_banner; }
     const VisualState& state() const { return state_; }
 
 public Q_SLOTS:
@@ -68,6 +70,9 @@ private:
     void use_custom_pointer();
     chip::Chip& chip();
     bool on_parallel_port() const;  // else the host SMBus
+    void read_tick();
+    void link_lost(const chip::LinkError& error);
+    void link_answered();
 
     void on_channel_label_clicked(int channel);
     void on_channel_label_pointer_entered(int channel);
@@ -79,6 +84,7 @@ private:
     void on_easy_setup_clicked();
 
     chip::Chip* chip_ = nullptr;
+    QString not_answering_since_;  // empty while the chip answers
     VisualControls c_;
     ChannelLabels labels_;
     Bargraph bargraph_;

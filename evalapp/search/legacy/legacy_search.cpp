@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "chip/acknowledge.h"
 #include "chip/link_error.h"
 #include "chip/register_map.h"
 
@@ -78,6 +79,7 @@ bool LegacySearch::ready_to_search(const std::optional<int32_t>& smbus_base_addr
 }
 
 void LegacySearch::legacy_search(const std::optional<int32_t>& smbus_base_address) {
+    const chip::ProbingWithoutAcknowledge probing(library_);
     legacy_found_ = 0;
     if (!ready_to_search(smbus_base_address)) throw std::logic_error("SMBus search without a base address");
     if (smbus_base_address) smbus_base_address_ = *smbus_base_address;

@@ -157,3 +157,15 @@ TEST_F(MainFormTest, ClosingTheWindowEndsTheProgramWhateverElseIsOpen) {
 
 }  // namespace
 }  // namespace evalapp::test
+
+namespace evalapp::test {
+
+// A chip handed to the window on the printer port must acknowledge every transfer: one it does
+// not fails instead of reading as 0xFF.
+TEST_F(MainFormTest, AChipOnThePrinterPortMustAcknowledge) {
+    VARIANT_BOOL required = VARIANT_FALSE;
+    ASSERT_EQ(library().engine()->get_CheckForAck(&required), S_OK);
+    EXPECT_EQ(required, VARIANT_TRUE);
+}
+
+}  // namespace evalapp::test

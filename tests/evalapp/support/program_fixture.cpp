@@ -42,10 +42,12 @@ void ProgramTest::SetUpTestSuite() {
 void ProgramTest::SetUp() {
     machine();
     ui::set_fatal_error_handler([this](const QString& text) { fatal_errors << text; });
+    ui::set_link_failure_handler([this](const QString& text) { link_failures << text; });
 }
 
 void ProgramTest::TearDown() {
     ui::set_fatal_error_handler(nullptr);
+    ui::set_link_failure_handler(nullptr);
     library_ = chip::Library();
     ui::hover_label() = 1;
     vela::kernel::substitute_version(nullptr);

@@ -44,6 +44,8 @@ protected:
 
     // Messages the program would have ended with.
     QStringList fatal_errors;
+    // Failures on the way to the chip the program would have shown, going on.
+    QStringList link_failures;
 
 private:
     sim::World* world_ = nullptr;

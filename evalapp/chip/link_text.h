@@ -1,0 +1,13 @@
+#pragma once
+// Where a chip is, as the user reads it: "TMX7410 at 2Eh on printer port 378h" or
+// "TMX7410 at 2Eh on the on-board SMBus". The address is the 7-bit one whatever the medium.
+
+#include <QString>
+
+#include "chip/chip.h"
+
+namespace evalapp::chip {
+
+QString link_text(const Link& link);
+
+}  // namespace evalapp::chip

@@ -1,0 +1,78 @@
+// The board's chip stops answering while the display runs (a virtual-board silence on the
+// manual clock), then answers again: nothing the chip did not send reaches the chart, the
+// lamps go grey, a banner says since when, and the program goes on.
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "chip/link_error.h"
+#include "visual/interrupt_lamp.h"
+#include "visual/strip_chart.h"
+#include "visual_fixture.h"
+
+namespace evalapp::test {
+namespace {
+
+class DropoutTest : public VisualTabTest {
+protected:
+    void SetUp() override {
+        VisualTabTest::SetUp();
+        machine("port 0x378 board chip silent=10-20; port 0x278");
+        use_medium(Medium::parallel_port);
+        chip_object().library().root();  // as the wizard leaves it: the root made, CheckForAck set
+        chip::check(library().engine()->put_CheckForAck(VARIANT_TRUE), "CheckForAck");
+        new_tab();
+        enter_tab();
+        tab().visual_timer().stop();  // the test ticks itself
+    }
+    uint64_t points() { return tab().strip_chart().history().size(); }
+    void tick_at(double seconds) {
+        world().clock().advance(seconds - now_);
+        now_ = seconds;
+        tab().on_visual_timer_timeout();
+    }
+    double now_ = 0.0;
+};
+
+TEST_F(DropoutTest, NoPointWhileTheChipIsSilentAndTheBannerSaysSince) {
+    tick_at(5.0);
+    ASSERT_EQ(points(), 1u);
+    EXPECT_FALSE(tab().no_answer_banner().isVisible());
+    EXPECT_TRUE(tab().interrupt_lamp(0).known());
+
+    tick_at(11.0);
+    tick_at(12.0);
+    EXPECT_EQ(points(), 1u) << "a point the chip never sent";
+    EXPECT_TRUE(tab().no_answer_banner().isVisible());
+    const QString banner = tab().no_answer_banner().text();
+    EXPECT_TRUE(banner.startsWith("TMX7410 at 2Eh on printer port 378h not answering since ")) << banner.toStdString();
+    EXPECT_TRUE(banner.endsWith(": retrying")) << banner.toStdString();
+    EXPECT_TRUE(tab().no_answer_banner().toolTip().contains("no acknowledge from the device at 2Eh"));
+    for (int channel : {0, 1}) EXPECT_FALSE(tab().interrupt_lamp(channel).known());
+
+    tick_at(21.0);
+    EXPECT_EQ(points(), 2u);
+    EXPECT_FALSE(tab().no_answer_banner().isVisible());
+    for (int channel : {0, 1}) EXPECT_TRUE(tab().interrupt_lamp(channel).known());
+    EXPECT_TRUE(fatal_errors.isEmpty()) << fatal_errors.join('\n').toStdString();
+}
+
+// A click that reaches the chip during the silence is told as a failure of the link and the
+// program goes on; the same click afterwards works.
+TEST_F(DropoutTest, EasySetupDuringTheSilenceIsToldNotFatal) {
+    tick_at(15.0);
+    QTest::mouseClick(&tab().easy_setup_button(), Qt::LeftButton);
+    EXPECT_TRUE(fatal_errors.isEmpty()) << fatal_errors.join('\n').toStdString();
+    ASSERT_EQ(link_failures.size(), 1) << link_failures.join('\n').toStdString();
+    EXPECT_TRUE(link_failures[0].contains("no acknowledge from the device at 2Eh (address byte 5Ch)"));
+    tab().visual_timer().stop();
+
+    tick_at(25.0);
+    QTest::mouseClick(&tab().easy_setup_button(), Qt::LeftButton);
+    EXPECT_EQ(link_failures.size(), 1);
+    EXPECT_EQ(board_chip().peek(0x37), 90);  // Easy Setup's external high limit
+}
+
+}  // namespace
+}  // namespace evalapp::test
