@@ -53,4 +53,9 @@ void Chip::write(uint8_t reg, uint8_t value) {
     }
 }
 
+Chip& chosen(Chip* chip) {
+    if (!chip) throw LinkError(E_UNEXPECTED, "No TMX7410 chosen yet");
+    return *chip;
+}
+
 }  // namespace evalapp::chip

@@ -48,4 +48,7 @@ private:
     Link link_;
 };
 
+// The chip a panel was handed; a LinkError before a wizard has chosen one.
+Chip& chosen(Chip* chip);
+
 }  // namespace evalapp::chip

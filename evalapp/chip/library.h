@@ -39,8 +39,6 @@ public:
     bool busy() const { return state_->busy; }
     void set_busy(bool busy) { state_->busy = busy; }
 
-    bool operator==(const Library& other) const { return state_ == other.state_; }
-
 private:
     struct State {
         vela::com::ComPtr<_VelaComPort> root;

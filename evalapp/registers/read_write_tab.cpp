@@ -217,8 +217,7 @@ void ReadWriteTab::select_register() {
 }
 
 chip::Chip& ReadWriteTab::chip() {
-    if (!chip_) throw chip::LinkError(E_UNEXPECTED, "No TMX7410 chosen yet");
-    return *chip_;
+    return chip::chosen(chip_);
 }
 
 // The highlighted label names the register, whatever the panel showed before.

@@ -106,8 +106,7 @@ void VisualTab::use_default_pointer() { ui::use_default_pointer(this); }
 void VisualTab::use_custom_pointer() { ui::use_custom_pointer(this); }
 
 chip::Chip& VisualTab::chip() {
-    if (!chip_) throw chip::LinkError(E_UNEXPECTED, "No TMX7410 chosen yet");
-    return *chip_;
+    return chip::chosen(chip_);
 }
 
 void VisualTab::enter_visual_tab() {
