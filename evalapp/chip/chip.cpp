@@ -32,6 +32,17 @@ vela::com::ComPtr<_SMBusProtocall> engine_on_port(Library& library, int32_t port
 }  // namespace
 
 uint8_t Chip::read(uint8_t reg) {
+    const uint8_t value = transfer_read(reg);
+    tell({reg, value, false});
+    return value;
+}
+
+void Chip::write(uint8_t reg, uint8_t value) {
+    transfer_write(reg, value);
+    tell({reg, value, true});
+}
+
+uint8_t Chip::transfer_read(uint8_t reg) {
     const Transfer transfer(library_);
     uint8_t value = 0;
     if (link_.on_printer_port())
@@ -41,7 +52,7 @@ uint8_t Chip::read(uint8_t reg) {
     return value;
 }
 
-void Chip::write(uint8_t reg, uint8_t value) {
+void Chip::transfer_write(uint8_t reg, uint8_t value) {
     const Transfer transfer(library_);
     if (link_.on_printer_port()) {
         // The engine takes both by reference; what it does to them stays here.

@@ -5,6 +5,7 @@
 // theirs.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "chip/library.h"
@@ -24,6 +25,13 @@ struct Link {
     uint8_t address7() const { return on_printer_port() ? uint8_t(device_address >> 1) : device_address; }
 };
 
+// A register access the chip took: a read and the byte it sent, or a write it acknowledged.
+struct RegisterAccess {
+    uint8_t reg;
+    uint8_t value;
+    bool write;
+};
+
 class Chip {
 public:
     Chip(Library library, Link link) : library_(std::move(library)), link_(link) {}
@@ -41,11 +49,21 @@ public:
     const Link& link() const { return link_; }
     Library& library() { return library_; }
 
+    // Told of every access that succeeded, after it, from whichever panel made it: so a display
+    // follows limits and settings changed anywhere in the program. One observer; none by default.
+    void observe_accesses(std::function<void(const RegisterAccess&)> observer) { observer_ = std::move(observer); }
+
 private:
     class Transfer;
+    uint8_t transfer_read(uint8_t reg);
+    void transfer_write(uint8_t reg, uint8_t value);
+    void tell(const RegisterAccess& access) const {
+        if (observer_) observer_(access);
+    }
 
     Library library_;
     Link link_;
+    std::function<void(const RegisterAccess&)> observer_;
 };
 
 // The chip a panel was handed; a LinkError before a wizard has chosen one.

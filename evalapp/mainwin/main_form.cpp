@@ -1,8 +1,8 @@
 #include "mainwin/main_form.h"
 
 #include <QApplication>
-#include <QPushButton>
 #include <QCloseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -25,6 +25,7 @@
 #include "ui/form_pointer.h"
 #include "ui/highlight_label.h"
 #include "ui/twips.h"
+#include "visual/strip_chart.h"
 #include "visual/visual_tab.h"
 
 namespace evalapp::mainwin {
@@ -178,8 +179,14 @@ void MainForm::centre_on_owner() {
     move(area.center() - QPoint(width() / 2, height() / 2));
 }
 
-// No close handling of its own: the program ends with this window, help windows or not.
+// The program ends with this window, help windows or not. A user closing it is asked first
+// when the chart holds history in no file; a close from a signal is not.
 void MainForm::closeEvent(QCloseEvent* event) {
+    if (event->spontaneous() &&
+        !visual_->strip_chart().may_discard_history(QStringLiteral("Closing ends the program"))) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
     QCoreApplication::quit();
 }

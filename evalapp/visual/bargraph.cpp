@@ -42,10 +42,11 @@ void Bargraph::set_range_bounds(double lower, double upper) {
     }
 }
 
-void Bargraph::update_interrupt_lamps(chip::Chip& chip) {
+uint8_t Bargraph::update_interrupt_lamps(chip::Chip& chip) {
     const uint8_t status = chip::read_interrupt_status(chip);
     for (int channel = 0; channel < kChannelCount; ++channel)
         lamps_[std::size_t(channel)]->set_on(status & channel_registers(channel).lamp_bit);
+    return status;
 }
 
 void Bargraph::show_lamps_for_mask(uint8_t interrupt_mask) {

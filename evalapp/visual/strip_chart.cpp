@@ -7,12 +7,15 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <chrono>
 #include <cmath>
 
+#include "ui/unsaved_question.h"
 #include "visual/chart_export.h"
+#include "visual/event_panel.h"
 #include "visual/qcustomplot_include.h"
 
 namespace evalapp::visual {
@@ -27,7 +30,9 @@ struct TraceStyle {
 const std::array<TraceStyle, kTraceCount> kTraces{{
     {"Internal Temperature =", QColor(200, 0, 0)},
     {"External Temperature =", QColor(0, 0, 200)},
+    {"Fan Drive =", QColor(0, 140, 60)},
 }};
+const std::array<QColor, kChannelCount> kChannelColours{kTraces[0].colour, kTraces[1].colour};
 
 const QString kTitle = QStringLiteral("Temperature");
 const QString kStoppedNote = QStringLiteral("Chip stopped (START clear): the temperatures do not change");
@@ -76,10 +81,20 @@ StripChart::StripChart(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    layout->addWidget(plot_, 1);
+    // The event list shares the height with the plot; the user moves the line between them.
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("chart_splitter"));
+    splitter->setChildrenCollapsible(true);
+    splitter->addWidget(plot_);
+    event_panel_ = new EventPanel(events_, splitter);
+    splitter->addWidget(event_panel_);
+    splitter->setStretchFactor(0, 4);
+    splitter->setStretchFactor(1, 1);
+    layout->addWidget(splitter, 1);
     auto* buttons = new QWidget(this);
     layout->addWidget(buttons);
     build_plot();
+    overlays_ = std::make_unique<ChartOverlays>(*plot_, kChannelColours);
     build_buttons(buttons);
     repaint_timer_.setSingleShot(true);
     repaint_timer_.setTimerType(Qt::PreciseTimer);
@@ -121,10 +136,15 @@ void StripChart::build_plot() {
     }
     plot_->yAxis->setRange(kScaleMin, kScaleMax);
     for (std::size_t t = 0; t < kTraceCount; ++t) {
-        graphs_[t] = plot_->addGraph();
+        graphs_[t] = t == kFanTrace ? plot_->addGraph(plot_->xAxis, plot_->yAxis2) : plot_->addGraph();
         graphs_[t]->setPen(QPen(kTraces[t].colour, 1.0));
         graphs_[t]->setName(QString::fromLatin1(kTraces[t].label));
     }
+    plot_->yAxis2->setRange(0, 255);
+    plot_->yAxis2->setLabel(QStringLiteral("fan drive (0-255)"));
+    plot_->yAxis2->setTickLabelFont(chart_font(7, false));
+    plot_->yAxis2->setLabelFont(chart_font(7, false));
+    show_fan_trace(false);
     cursor_ = new QCPItemStraightLine(plot_);
     cursor_->setPen(QPen(Qt::gray, 0, Qt::DashLine));
     cursor_->setVisible(false);
@@ -165,27 +185,51 @@ void StripChart::build_buttons(QWidget* row) {
     show_recording_status();
 }
 
-void StripChart::add_tick(int internal, int external) {
-    add_tick_at(double(clock_.nsecsElapsed()) * 1e-9, internal, external);
+double StripChart::seconds_now() const { return double(clock_.nsecsElapsed()) * 1e-9; }
+
+void StripChart::add_tick(Tick tick) {
+    tick.time = seconds_now();
+    add_tick_at(tick);
+}
+
+void StripChart::add_tick_at(const Tick& tick) {
+    history_.append(tick);
+    recorder_.record(*history_.store().last());
+    if (recorder_.recording()) recorded_to_ = history_.size();
+    request_repaint();
 }
 
 void StripChart::add_tick_at(double seconds, int internal, int external) {
     const auto byte = [](int celsius) { return int8_t(std::clamp(celsius, -128, 127)); };
-    history_.append(Tick{seconds, {byte(internal), byte(external)}});
-    recorder_.record(*history_.store().last());
-    request_repaint();
+    add_tick_at(Tick{seconds, {byte(internal), byte(external)}});
 }
 
 // The three view settings go back to 0, 100 and 0: no scroll offset (following the newest
 // point), a zoom of 100 % (the default span), and the time origin at zero.
-void StripChart::reset_strip_chart() {
+void StripChart::reset_strip_chart(std::string_view mark) {
     const auto origin = TickHistory::Clock::now();
     clock_.start();
     history_.clear(origin);
-    recorder_.restart_clock(origin);
+    recorder_.chart_reset(origin, mark);
+    exported_through_ = recorded_from_ = recorded_to_ = 0;
     view_.reset();
     request_repaint();
 }
+
+bool StripChart::history_unsaved() const {
+    const uint64_t size = history_.size();
+    if (exported_through_ >= size) return false;
+    // One gap at most: after the export, before the recording or after it.
+    return !(recorded_from_ <= exported_through_ && recorded_to_ >= size);
+}
+
+void StripChart::show_fan_trace(bool shown) {
+    graphs_[kFanTrace]->setVisible(shown);
+    plot_->yAxis2->setVisible(shown);
+    request_repaint();
+}
+
+bool StripChart::fan_trace_shown() const { return graphs_[kFanTrace]->visible(); }
 
 // The display setting for a chip that is not converting: a note in place of the title.
 void StripChart::clear_title() {
@@ -222,6 +266,9 @@ void StripChart::repaint_now() {
     set_graph_data();
     update_legend();
     show_recording_status();
+    const QCPRange range = plot_->xAxis->range();
+    overlays_->show_events(events_, history_.origin(), range.lower, range.upper);
+    event_panel_->refresh();
     plot_->replot();
 }
 
@@ -247,9 +294,12 @@ void StripChart::set_graph_data() {
 
 void StripChart::update_legend() {
     const std::optional<Tick> last = history_.store().last();
-    for (std::size_t t = 0; t < kTraceCount; ++t) {
-        const QString label = QString::fromLatin1(kTraces[t].label);
-        graphs_[t]->setName(last ? label + QLatin1Char(' ') + QString::number(last->celsius[t]) + kDegrees : label);
+    for (int t = 0; t < kTraceCount; ++t) {
+        const QString label = QString::fromLatin1(kTraces[std::size_t(t)].label);
+        const QString unit = t == kFanTrace ? QString() : kDegrees;
+        graphs_[std::size_t(t)]->setName(!last             ? label
+                                         : last->answered ? label + QLatin1Char(' ') + QString::number(last->value(t)) + unit
+                                                           : label + QStringLiteral(" no answer"));
     }
 }
 
@@ -305,9 +355,13 @@ void StripChart::show_readout_at(double seconds) {
     const auto since_epoch = history_.origin().time_since_epoch();
     const qint64 origin_ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
     const QDateTime wall = QDateTime::fromMSecsSinceEpoch(origin_ms + qint64(std::llround(tick->time * 1000.0)));
-    readout_->setText(wall.toString(QStringLiteral("HH:mm:ss.zzz")) + QStringLiteral(" (") +
-                      elapsed_text(tick->time) + QStringLiteral(")   Internal ") + QString::number(tick->celsius[0]) +
-                      kDegrees + QStringLiteral("   External ") + QString::number(tick->celsius[1]) + kDegrees);
+    const QString when = wall.toString(QStringLiteral("HH:mm:ss.zzz")) + QStringLiteral(" (") + elapsed_text(tick->time) +
+                         QStringLiteral(")");
+    readout_->setText(!tick->answered ? when + QStringLiteral("   no answer")
+                                      : when + QStringLiteral("   Internal ") + QString::number(tick->celsius[0]) +
+                                            kDegrees + QStringLiteral("   External ") +
+                                            QString::number(tick->celsius[1]) + kDegrees + QStringLiteral("   Fan ") +
+                                            QString::number(tick->fan_drive));
     cursor_->point1->setCoords(tick->time, kScaleMin);
     cursor_->point2->setCoords(tick->time, kScaleMax);
     cursor_->setVisible(true);
@@ -323,7 +377,12 @@ bool StripChart::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-bool StripChart::export_csv(const QString& path) { return save_ticks_csv(history_, 0, history_.size(), path); }
+bool StripChart::export_csv(const QString& path) {
+    const uint64_t size = history_.size();
+    if (!save_ticks_csv(history_, 0, size, path)) return false;
+    exported_through_ = size;
+    return true;
+}
 
 bool StripChart::export_visible_csv(const QString& path) {
     const QCPRange range = plot_->xAxis->range();
@@ -337,6 +396,7 @@ bool StripChart::export_png(const QString& path) {
 
 bool StripChart::start_recording(const QString& path) {
     const bool started = recorder_.start(path.toStdString(), history_.origin());
+    if (started) recorded_from_ = recorded_to_ = history_.size();
     show_recording_status();
     return started;
 }
@@ -390,10 +450,30 @@ QString ask_csv_path(QWidget* parent, const QString& caption) {
 }
 }  // namespace
 
-void StripChart::on_export_csv_triggered() {
+void StripChart::on_export_csv_triggered() { save_history_as(); }
+
+bool StripChart::save_history_as() {
     const QString path = ask_csv_path(this, QStringLiteral("Export the whole history"));
-    if (!path.isEmpty() && !export_csv(path))
-        QMessageBox::warning(this, QStringLiteral("Export traces"), QStringLiteral("Could not write ") + path);
+    if (path.isEmpty()) return false;
+    if (export_csv(path)) return true;
+    QMessageBox::warning(this, QStringLiteral("Export traces"), QStringLiteral("Could not write ") + path);
+    return false;
+}
+
+bool StripChart::may_discard_history(const QString& what) {
+    if (!history_unsaved()) return true;
+    const auto since_ms = std::chrono::duration_cast<std::chrono::milliseconds>(history_.origin().time_since_epoch());
+    const QString since = QDateTime::fromMSecsSinceEpoch(since_ms.count()).toString(QStringLiteral("HH:mm:ss"));
+    const QString text = QStringLiteral("%1. The %2 ticks read since %3 are in no file: export them first?")
+                             .arg(what)
+                             .arg(history_.size())
+                             .arg(since);
+    switch (ui::ask_about_unsaved(this, text)) {
+        case ui::UnsavedAnswer::save_first: return save_history_as();
+        case ui::UnsavedAnswer::discard: return true;
+        case ui::UnsavedAnswer::cancel: return false;
+    }
+    return false;
 }
 
 void StripChart::on_export_visible_csv_triggered() {

@@ -5,12 +5,18 @@
 // (TickHistory); the plot draws the visible stretch from its min/max summary, so it shows the
 // real points when zoomed in. The wheel zooms the time axis, a drag moves along it; a cursor
 // readout gives the time and both values under the pointer. The legend sits above the plot.
-// Below it, buttons export CSV or PNG and record every tick to a CSV file as it comes.
+// Below it, buttons export CSV or PNG and record every tick to a CSV file as it comes. Over
+// the traces, each channel's limits as dashed lines and the events as markers; under the
+// chart, the event list. A tick the chip did not answer is a gap in every trace.
 
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
+#include <string_view>
 
+#include "visual/chart_overlays.h"
+#include "visual/event_log.h"
 #include "visual/history_window.h"
 #include "visual/tick_history.h"
 #include "visual/tick_recorder.h"
@@ -28,6 +34,8 @@ class QToolButton;
 
 namespace evalapp::visual {
 
+class EventPanel;
+
 class StripChart : public QWidget {
     Q_OBJECT
 public:
@@ -36,13 +44,31 @@ public:
     explicit StripChart(QWidget* parent = nullptr);
     ~StripChart() override;
 
-    // One tick: both temperatures in whole degrees under one time stamp, taken now.
-    void add_tick(int internal, int external);
-    // The same at a given time in seconds since the reset (times must not go back).
+    // One tick, stamped now (its own time is not used).
+    void add_tick(Tick tick);
+    // A tick at its own time in seconds since the reset (times must not go back).
+    void add_tick_at(const Tick& tick);
     void add_tick_at(double seconds, int internal, int external);
+    // Seconds since the reset, now.
+    double seconds_now() const;
 
-    // Clears both traces, restarts the time axis at zero and restores the default view.
-    void reset_strip_chart();
+    // Clears the traces, restarts the time axis at zero and restores the default view. A
+    // recording goes on, with a row marked `mark` (in its status column) where the reset was.
+    void reset_strip_chart(std::string_view mark = "reset");
+    // True when some ticks since the reset are in no file: neither exported whole nor recorded.
+    bool history_unsaved() const;
+    // Before `what` throws the history away: asks when it is unsaved, offering to export it
+    // first. True when the caller may go on.
+    bool may_discard_history(const QString& what);
+
+    // The fan drive as a third trace, on an axis of its own at the right (0-255).
+    void show_fan_trace(bool shown);
+    bool fan_trace_shown() const;
+    // Limit lines of a channel, as the chip holds them.
+    void set_limits(int channel, const LimitPair& limits) { overlays_->set_limits(channel, limits); }
+    const ChartOverlays& overlays() const { return *overlays_; }
+    EventLog& events() { return events_; }
+    EventPanel& event_panel() { return *event_panel_; }
     // The chip is not converting: the title goes and a note says the chip is stopped.
     void clear_title();
     // START is set: the note goes (the title stays as it is).
@@ -66,7 +92,7 @@ public:
     // The readout for the pointer at `seconds` on the time axis.
     void show_readout_at(double seconds);
 
-    bool export_csv(const QString& path);          // the whole history
+    bool export_csv(const QString& path);          // the whole history; it counts as saved
     bool export_visible_csv(const QString& path);  // the stretch the plot shows
     bool export_png(const QString& path);
     bool start_recording(const QString& path);
@@ -94,6 +120,7 @@ private:
     void on_plot_mouseMove(QMouseEvent* event);
     void on_plot_customContextMenuRequested(const QPoint& position);
     void on_export_csv_triggered();
+    bool save_history_as();
     void on_export_visible_csv_triggered();
     void on_export_png_triggered();
     void on_record_toggled(bool on);
@@ -103,6 +130,12 @@ private:
     QCPTextElement* readout_ = nullptr;
     QCPItemStraightLine* cursor_ = nullptr;
     std::array<QCPGraph*, kTraceCount> graphs_{};
+    EventLog events_;
+    std::unique_ptr<ChartOverlays> overlays_;
+    EventPanel* event_panel_ = nullptr;
+    uint64_t exported_through_ = 0;  // ticks [0, this) were exported whole
+    uint64_t recorded_from_ = 0;     // ticks [recorded_from_, recorded_to_) were recorded
+    uint64_t recorded_to_ = 0;
     QToolButton* record_button_ = nullptr;
     QLabel* record_status_ = nullptr;
     TickHistory history_;

@@ -50,6 +50,9 @@ struct ChannelLayout {
 };
 constexpr std::array<ChannelLayout, kChannelCount> kChannelLayouts{{{"Internal", 240}, {"External ", 525}}};
 constexpr char kLabelTip[] = "Clicking will cause the bargraph to measure details of this parameter";
+constexpr char kClearTip[] =
+    "Clear the interrupt status the lamps show: writes 1 to each bit that is set\n"
+    "(a bit whose temperature is still outside its limits sets again at the next conversion)";
 constexpr char kLampTip[] = "Interrupt Status: Green=OK, Red=Bad, Invisible=Disabled";
 
 void build_bargraph_frame(QWidget& tab, VisualControls& c) {
@@ -77,6 +80,10 @@ VisualControls build_visual_controls(QWidget& tab) {
     c.limits_gauge = place(new LimitsGauge(&tab), ui::tab_page_rect(720, 480, 1185, 5055), "limits_gauge", kGaugeTip);
     build_bargraph_frame(tab, c);
     c.empty_frame = place(new QGroupBox(&tab), ui::tab_page_rect(2040, 1440, 1575, 3615), "empty_frame");
+    c.clear_status_button = place(new QPushButton(QStringLiteral("Clear"), c.empty_frame),
+                                  ui::twips_rect(120, 120, 1335, 345), "clear_status_button", kClearTip);
+    c.clear_status_button->setFont(small_font());
+    c.clear_status_button->setEnabled(false);
     c.easy_setup_button = place(new QPushButton(QStringLiteral("Easy Setup"), &tab),
                                 ui::tab_page_rect(2040, 5160, 1575, 375), "Command1", "Click for EasySetup");
     c.strip_chart = place(new StripChart(&tab), ui::tab_page_rect(3720, 360, 5895, 5295), "Strip2");

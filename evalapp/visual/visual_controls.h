@@ -30,6 +30,7 @@ struct VisualControls {
     std::array<ui::HighlightLabel*, kChannelCount> channel_labels{};  // "visualdisplaytext", by channel
     std::array<InterruptLamp*, kChannelCount> interrupt_lamps{};  // "SSPanel11", by channel
     QGroupBox* empty_frame = nullptr;  // below the bargraph frame
+    QPushButton* clear_status_button = nullptr;  // on the empty frame: clears the latched status bits
     QLabel* no_answer_banner = nullptr;  // over the chart's top while the chip does not answer
     QPushButton* easy_setup_button = nullptr;  // "Command1"
     StripChart* strip_chart = nullptr;  // "Strip2"
