@@ -1,8 +1,8 @@
 #include "visual/strip_chart.h"
 
 #include <QDateTime>
-#include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -13,7 +13,13 @@
 #include <cmath>
 
 #include "visual/chart_export.h"
+#include "visual/chart_picture.h"
+#include "visual/chart_preferences.h"
+#include "visual/chart_view_bar.h"
 #include "visual/qcustomplot_include.h"
+#include "visual/save_paths.h"
+#include "visual/trace_visibility.h"
+#include "visual/value_axis.h"
 
 namespace evalapp::visual {
 
@@ -34,11 +40,17 @@ const QString kStoppedNote = QStringLiteral("Chip stopped (START clear): the tem
 const QString kReadoutHint = QStringLiteral("Point at the plot to read its values");
 const QString kToolTip = QStringLiteral(
     "Turn the wheel over the plot to zoom its time axis, drag it to move back and forth in time;\n"
-    "drag to the newest point to follow it again. Right-click to export or record.");
+    "drag to the newest point, or press End or Now, to follow it again.\n"
+    "Turn the wheel over the \u00B0C axis to zoom it, drag the axis to move it;\n"
+    "F or Fit fits it to the data shown, Home or Full scale shows -128 to 127 \u00B0C.\n"
+    "Click a legend entry to hide or show its trace. Right-click to export or record.");
+const QString kEmptyHint = QStringLiteral(
+    "Nothing plotted yet.\nClick \u201CInternal\u201D or \u201CExternal\u201D under Bargraph,\n"
+    "or press Easy Setup, to start plotting.");
 const QString kDegrees = QStringLiteral(" \u00B0C");
 const QColor kStoppedColour(160, 0, 0);
-constexpr double kScaleMin = -128.0;
-constexpr double kScaleMax = 127.0;
+constexpr double kScaleMin = ValueView::kFullScale.lower;
+constexpr double kScaleMax = ValueView::kFullScale.upper;
 constexpr double kFineTimeSpan = 10.0;  // seconds: below this the time axis shows milliseconds
 
 QFont chart_font(double points, bool bold) {
@@ -81,6 +93,7 @@ StripChart::StripChart(QWidget* parent)
     layout->addWidget(buttons);
     build_plot();
     build_buttons(buttons);
+    apply_preferences();
     repaint_timer_.setSingleShot(true);
     repaint_timer_.setTimerType(Qt::PreciseTimer);
     repaint_timer_.setInterval(kRepaintInterval);
@@ -92,6 +105,7 @@ StripChart::~StripChart() = default;
 
 void StripChart::build_plot() {
     plot_->setToolTip(kToolTip);
+    plot_->setFocusPolicy(Qt::ClickFocus);  // the view bar's keys work once the plot is clicked
     plot_->setMouseTracking(true);
     plot_->installEventFilter(this);
     plot_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -128,6 +142,17 @@ void StripChart::build_plot() {
     cursor_ = new QCPItemStraightLine(plot_);
     cursor_->setPen(QPen(Qt::gray, 0, Qt::DashLine));
     cursor_->setVisible(false);
+    empty_hint_ = new QCPItemText(plot_);
+    empty_hint_->position->setType(QCPItemPosition::ptAxisRectRatio);
+    empty_hint_->position->setCoords(0.5, 0.5);
+    empty_hint_->setText(kEmptyHint);
+    empty_hint_->setFont(chart_font(8, false));
+    empty_hint_->setColor(Qt::darkGray);
+    empty_hint_->setClipToAxisRect(false);
+    value_axis_ = new ValueAxis(*plot_);
+    connect(value_axis_, &ValueAxis::mode_chosen, this,
+            [](ValueView::Mode mode) { save_fit_values(mode == ValueView::Mode::fit); });
+    traces_ = new TraceVisibility(*plot_);
     connect(plot_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
             &StripChart::on_time_axis_rangeChanged);
     connect(plot_, &QCustomPlot::mouseMove, this, &StripChart::on_plot_mouseMove);
@@ -159,8 +184,21 @@ void StripChart::build_buttons(QWidget* row) {
     record_status_ = new QLabel(row);
     record_status_->setObjectName(QStringLiteral("chart_record_status"));
     record_status_->setFont(chart_font(7, false));
+    connect(menu->addAction(QStringLiteral("Chart as PNG at a chosen size...")), &QAction::triggered, this,
+            &StripChart::on_export_png_sized_triggered);
+    view_bar_ = new ChartViewBar(*this, row);
+    connect(view_bar_, &ChartViewBar::now_requested, this, &StripChart::follow_now);
+    connect(view_bar_, &ChartViewBar::fit_requested, this, [this] {
+        value_axis_->fit();
+        plot_->replot();
+    });
+    connect(view_bar_, &ChartViewBar::full_scale_requested, this, [this] {
+        value_axis_->show_full_scale();
+        plot_->replot();
+    });
     layout->addWidget(export_button);
     layout->addWidget(record_button_);
+    layout->addWidget(view_bar_);
     layout->addWidget(record_status_, 1);
     show_recording_status();
 }
@@ -184,6 +222,7 @@ void StripChart::reset_strip_chart() {
     history_.clear(origin);
     recorder_.restart_clock(origin);
     view_.reset();
+    value_axis_->reset();
     request_repaint();
 }
 
@@ -222,6 +261,10 @@ void StripChart::repaint_now() {
     set_graph_data();
     update_legend();
     show_recording_status();
+    value_axis_->refit();
+    empty_hint_->setVisible(history_.size() == 0);
+    refresh_readout();
+    show_view_state();
     plot_->replot();
 }
 
@@ -296,26 +339,64 @@ void StripChart::on_time_axis_rangeChanged(const QCPRange& range) {
 
 void StripChart::on_plot_mouseMove(QMouseEvent* event) {
     if (!plot_->axisRect()->rect().contains(event->position().toPoint())) return;
+    pointer_x_ = event->position().x();
     show_readout_at(plot_->xAxis->pixelToCoord(event->position().x()));
 }
 
-void StripChart::show_readout_at(double seconds) {
-    const std::optional<Tick> tick = nearest_tick(history_.store(), seconds);
-    if (!tick) return;
+QDateTime StripChart::wall_clock_at(double seconds) const {
     const auto since_epoch = history_.origin().time_since_epoch();
     const qint64 origin_ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
-    const QDateTime wall = QDateTime::fromMSecsSinceEpoch(origin_ms + qint64(std::llround(tick->time * 1000.0)));
+    return QDateTime::fromMSecsSinceEpoch(origin_ms + qint64(std::llround(seconds * 1000.0)));
+}
+
+void StripChart::show_readout_at(double seconds) {
+    place_readout(seconds);
+    plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void StripChart::place_readout(double seconds) {
+    const std::optional<Tick> tick = nearest_tick(history_.store(), seconds);
+    if (!tick) return;
+    const QDateTime wall = wall_clock_at(tick->time);
     readout_->setText(wall.toString(QStringLiteral("HH:mm:ss.zzz")) + QStringLiteral(" (") +
                       elapsed_text(tick->time) + QStringLiteral(")   Internal ") + QString::number(tick->celsius[0]) +
                       kDegrees + QStringLiteral("   External ") + QString::number(tick->celsius[1]) + kDegrees);
     cursor_->point1->setCoords(tick->time, kScaleMin);
     cursor_->point2->setCoords(tick->time, kScaleMax);
-    cursor_->setVisible(true);
-    plot_->replot(QCustomPlot::rpQueuedReplot);
+    cursor_->setVisible(plot_->xAxis->range().contains(tick->time));
+}
+
+// The view moved: the readout follows what is now under a pointer that stayed where it was;
+// without a pointer, the dashed line goes once its tick is out of sight.
+void StripChart::refresh_readout() {
+    if (pointer_x_) return place_readout(plot_->xAxis->pixelToCoord(*pointer_x_));
+    if (cursor_->visible() && !plot_->xAxis->range().contains(cursor_->point1->coords().x())) cursor_->setVisible(false);
+}
+
+bool StripChart::cursor_shown() const { return cursor_->visible(); }
+bool StripChart::empty_hint_shown() const { return empty_hint_->visible(); }
+
+void StripChart::show_view_state() {
+    if (view_.following())
+        view_bar_->show_following();
+    else
+        view_bar_->show_paused_at(wall_clock_at(plot_->xAxis->range().upper));
+}
+
+void StripChart::follow_now() {
+    view_.follow();
+    repaint_now();
+}
+
+void StripChart::apply_preferences() {
+    const ChartPreferences preferences = load_chart_preferences();
+    if (preferences.fit_values) value_axis_->fit();
+    for (int trace : preferences.hidden_traces) traces_->set_shown(trace, false);
 }
 
 bool StripChart::eventFilter(QObject* watched, QEvent* event) {
     if (watched == plot_ && event->type() == QEvent::Leave) {
+        pointer_x_.reset();
         cursor_->setVisible(false);
         readout_->setText(kReadoutHint);
         plot_->replot(QCustomPlot::rpQueuedReplot);
@@ -330,9 +411,26 @@ bool StripChart::export_visible_csv(const QString& path) {
     return save_ticks_csv_between(history_, range.lower, range.upper, path);
 }
 
-bool StripChart::export_png(const QString& path) {
+QString StripChart::picture_title() const {
+    const QString date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString details = picture_details_ ? picture_details_() : QString();
+    return QStringLiteral("TMX7410 temperatures, ") + date + (details.isEmpty() ? QString() : QStringLiteral(", ") + details);
+}
+
+// The readout, its dashed line and the empty chart's hint help only on screen.
+bool StripChart::export_png(const QString& path, QSize pixels) {
     repaint_now();
-    return plot_->savePng(path);
+    const QString readout = readout_->text();
+    const bool cursor = cursor_->visible(), hint = empty_hint_->visible();
+    readout_->setText(QString());
+    cursor_->setVisible(false);
+    empty_hint_->setVisible(false);
+    const bool saved = chart_picture(*plot_, picture_title(), pixels).save(path, "PNG");
+    readout_->setText(readout);
+    cursor_->setVisible(cursor);
+    empty_hint_->setVisible(hint);
+    plot_->replot();
+    return saved;
 }
 
 bool StripChart::start_recording(const QString& path) {
@@ -384,10 +482,20 @@ void StripChart::on_plot_customContextMenuRequested(const QPoint& position) {
 }
 
 namespace {
-QString ask_csv_path(QWidget* parent, const QString& caption) {
-    return QFileDialog::getSaveFileName(parent, caption, QStringLiteral("temperatures.csv"),
-                                        QStringLiteral("CSV files (*.csv)"));
+QString ask_csv_path(QWidget* parent, const QString& caption, SaveKind kind = SaveKind::export_file) {
+    return ask_save_path(parent, caption,
+                         SaveFile{kind, kind == SaveKind::recording ? QStringLiteral("recording")
+                                                                    : QStringLiteral("temperatures"),
+                                  QStringLiteral("csv")});
 }
+
+QString ask_png_path(QWidget* parent) {
+    return ask_save_path(parent, QStringLiteral("Save chart"),
+                         SaveFile{SaveKind::export_file, QStringLiteral("chart"), QStringLiteral("png")});
+}
+
+// Sizes offered for a picture besides the one on screen.
+const QList<QSize> kPictureSizes{{1280, 720}, {1920, 1080}, {2560, 1440}, {3840, 2160}};
 }  // namespace
 
 void StripChart::on_export_csv_triggered() {
@@ -403,16 +511,26 @@ void StripChart::on_export_visible_csv_triggered() {
 }
 
 void StripChart::on_export_png_triggered() {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save chart"),
-                                                      QStringLiteral("temperatures.png"),
-                                                      QStringLiteral("PNG images (*.png)"));
+    const QString path = ask_png_path(this);
     if (!path.isEmpty() && !export_png(path))
+        QMessageBox::warning(this, QStringLiteral("Save chart"), QStringLiteral("Could not write ") + path);
+}
+
+void StripChart::on_export_png_sized_triggered() {
+    QStringList sizes;
+    for (const QSize& size : kPictureSizes) sizes << QStringLiteral("%1 \u00D7 %2").arg(size.width()).arg(size.height());
+    bool chosen = false;
+    const QString size = QInputDialog::getItem(this, QStringLiteral("Save chart"), QStringLiteral("Picture size (pixels):"),
+                                               sizes, 1, false, &chosen);
+    if (!chosen) return;
+    const QString path = ask_png_path(this);
+    if (!path.isEmpty() && !export_png(path, kPictureSizes.value(sizes.indexOf(size))))
         QMessageBox::warning(this, QStringLiteral("Save chart"), QStringLiteral("Could not write ") + path);
 }
 
 void StripChart::on_record_toggled(bool on) {
     if (!on) return stop_recording();
-    const QString path = ask_csv_path(this, QStringLiteral("Record every tick to"));
+    const QString path = ask_csv_path(this, QStringLiteral("Record every tick to"), SaveKind::recording);
     if (!path.isEmpty() && !start_recording(path))
         QMessageBox::warning(this, QStringLiteral("Record"), QStringLiteral("Could not write ") + path);
     show_recording_status();

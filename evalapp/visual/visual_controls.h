@@ -1,5 +1,6 @@
 #pragma once
-// The controls of the Visual Display tab, placed as the tab was drawn.
+// The controls of the Visual Display tab, placed as the tab was drawn; a VisualLayout (a child
+// of the tab) moves and grows them when the tab is larger.
 
 #include <array>
 
