@@ -1,6 +1,8 @@
 // The main window at any size: it opens as drawn, grows and is maximised with the strip chart
 // and the gauge growing, and comes back where the user left it.
 
+#include <QGroupBox>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -85,6 +87,7 @@ TEST_F(WindowSize, ALargerWindowGrowsTheChartAndScalesTheGaugeAndBackAgain) {
 TEST_F(WindowSize, CanBeMaximised) {
     EXPECT_TRUE(form().windowFlags() & Qt::WindowMaximizeButtonHint);
     show_form();
+    switch_to_tab(2);
     form().showMaximized();
     QTest::qWait(20);
     EXPECT_TRUE(form().isMaximized());

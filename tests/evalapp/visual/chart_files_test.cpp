@@ -46,7 +46,7 @@ protected:
             const QString path = answer(*dialog);
             if (path.isEmpty()) return dialog->reject();
             dialog->selectFile(path);
-            dialog->accept();
+            static_cast<QDialog*>(dialog)->accept();  // as its Save button does
         });
         auto* button = chart().findChild<QToolButton*>(QStringLiteral("chart_export_button"));
         ASSERT_TRUE(button && button->menu());
@@ -82,8 +82,8 @@ TEST_F(ChartFiles, ThePictureLeavesOutTheReadoutItsLineAndTheEmptyChartsHint) {
     const QImage empty(empty_png);
     const QRect inner = chart().plot().axisRect()->rect();
     const int title = empty.height() - chart().plot().height();
-    for (int y = inner.top() + 2; y < inner.bottom() - 2; ++y)
-        for (int x = inner.left() + 2; x < inner.right() - 2; ++x)
+    for (int y = inner.top() + 10; y < inner.bottom() - 10; ++y)  // clear of the ticks
+        for (int x = inner.left() + 10; x < inner.right() - 10; ++x)
             ASSERT_GT(qGray(empty.pixel(x, y + title)), 180) << "something written at " << x << "," << y;  // the grid is lighter
     EXPECT_TRUE(chart().empty_hint_shown());
 
