@@ -1,7 +1,7 @@
 #include "visual/chart_preferences.h"
 
 #include <QSettings>
-#include <QVariant>
+#include <QStringList>
 
 namespace evalapp::visual {
 
@@ -16,15 +16,15 @@ ChartPreferences load_chart_preferences() {
     const QSettings settings;
     ChartPreferences preferences;
     preferences.fit_values = settings.value(kValueViewKey).toString() == kFit;
-    for (const QVariant& trace : settings.value(kHiddenTracesKey).toList()) preferences.hidden_traces << trace.toInt();
+    for (const QString& trace : settings.value(kHiddenTracesKey).toStringList()) preferences.hidden_traces << trace.toInt();
     return preferences;
 }
 
 void save_fit_values(bool fit) { QSettings().setValue(kValueViewKey, fit ? kFit : kFullScale); }
 
 void save_hidden_traces(const QList<int>& traces) {
-    QVariantList list;
-    for (int trace : traces) list << trace;
+    QStringList list;  // numbers as text keep the settings file readable
+    for (int trace : traces) list << QString::number(trace);
     QSettings().setValue(kHiddenTracesKey, list);
 }
 

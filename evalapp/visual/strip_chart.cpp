@@ -184,6 +184,7 @@ void StripChart::build_buttons(QWidget* row) {
     record_status_ = new QLabel(row);
     record_status_->setObjectName(QStringLiteral("chart_record_status"));
     record_status_->setFont(chart_font(7, false));
+    record_status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // a long name may not widen the row
     connect(menu->addAction(QStringLiteral("Chart as PNG at a chosen size...")), &QAction::triggered, this,
             &StripChart::on_export_png_sized_triggered);
     view_bar_ = new ChartViewBar(*this, row);
