@@ -23,6 +23,7 @@
 #include "registers/read_write_tab.h"
 #include "search/init_form.h"
 #include "search/legacy/legacy_wizard.h"
+#include "ui/centred_contents.h"
 #include "ui/form_pointer.h"
 #include "ui/highlight_label.h"
 #include "ui/twips.h"
@@ -66,6 +67,7 @@ void MainForm::build_tabs() {
     tabs_->addTab(title_, QStringLiteral("Main"));
     tabs_->addTab(read_write_, QStringLiteral("Read/Write"));
     tabs_->addTab(visual_, QStringLiteral("Visual Display"));
+    new ui::CentredContents(*read_write_);  // its panel keeps its drawn size in a larger window
     tabs_->setCurrentIndex(0);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

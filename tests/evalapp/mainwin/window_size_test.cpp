@@ -84,6 +84,33 @@ TEST_F(WindowSize, ALargerWindowGrowsTheChartAndScalesTheGaugeAndBackAgain) {
     for (const Drawn& d : kDrawn) EXPECT_EQ(d.control(tab()).geometry(), on_page(d.twips)) << d.name;
 }
 
+// The pages drawn at fixed places keep their contents together in the middle of a larger
+// window: the space either side grows alike.
+TEST_F(WindowSize, TheOtherPagesKeepTheirContentsInTheMiddle) {
+    show_form();
+    for (int page : {0, 1}) {
+        SCOPED_TRACE(page);
+        switch_to_tab(page);
+        QWidget& shown = *form().tabs().currentWidget();
+        const auto margins = [&] {
+            QRect contents;
+            for (QWidget* child : shown.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (child->isVisible()) contents |= child->geometry();
+            return QMargins(contents.left(), contents.top(), shown.width() - 1 - contents.right(),
+                            shown.height() - 1 - contents.bottom());
+        };
+        resize_to(QSize(648, 384));
+        const QMargins drawn = margins();
+        resize_to(QSize(1280, 800));
+        const QMargins grown = margins();
+        EXPECT_GT(grown.left(), drawn.left() + 200);
+        EXPECT_GT(grown.top(), drawn.top() + 100);
+        // As drawn, give or take the few pixels of margin the drawing had below and right.
+        EXPECT_NEAR(grown.left() - grown.right(), drawn.left() - drawn.right(), 8);
+        EXPECT_NEAR(grown.top() - grown.bottom(), drawn.top() - drawn.bottom(), 8);
+    }
+}
+
 TEST_F(WindowSize, CanBeMaximised) {
     EXPECT_TRUE(form().windowFlags() & Qt::WindowMaximizeButtonHint);
     show_form();
