@@ -89,7 +89,7 @@ VisualControls build_visual_controls(QWidget& tab) {
     c.no_answer_banner->hide();
     for (QWidget* surface : {static_cast<QWidget*>(c.bargraph_frame), static_cast<QWidget*>(c.empty_frame)})
         surface->setMouseTracking(true);
-    new VisualLayout(tab, c);
+    c.layout = new VisualLayout(tab, c);
     return c;
 }
 
