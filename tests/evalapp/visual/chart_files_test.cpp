@@ -122,6 +122,20 @@ TEST_F(ChartFiles, SaveDialogsOpenInTheLastFolderUsedWithADatedName) {
         EXPECT_EQ(QDir(dialog.directory()).absolutePath(), QDir(folder).absolutePath());
         return QString();
     });
+    // A recording has its own folder.
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        asked = true;
+        EXPECT_NE(QDir(dialog->directory()).absolutePath(), QDir(folder).absolutePath());
+        EXPECT_THAT(QFileInfo(dialog->selectedFiles().value(0)).fileName().toStdString(),
+                    testing::StartsWith("recording-"));
+        dialog->reject();
+    });
+    chart().findChild<QToolButton*>(QStringLiteral("chart_record_button"))->click();
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(chart().recorder().recording());
 }
 
 }  // namespace
