@@ -54,7 +54,9 @@ QToolButton* ChartViewBar::add_button(const char* name, const QString& text, con
     return button;
 }
 
+// Called at every repaint: only a change of state restyles the label.
 void ChartViewBar::show_following() {
+    if (!now_button_->isEnabled() && !state_->text().isEmpty()) return;
     state_->setText(QStringLiteral("following"));
     state_->setStyleSheet(QString());
     now_button_->setEnabled(false);
@@ -63,6 +65,7 @@ void ChartViewBar::show_following() {
 // Paused is worth noticing: the chart no longer shows what the chip reads now.
 void ChartViewBar::show_paused_at(const QDateTime& right_edge) {
     state_->setText(QStringLiteral("paused at ") + right_edge.toString(QStringLiteral("HH:mm:ss")));
+    if (now_button_->isEnabled()) return;
     state_->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
     now_button_->setEnabled(true);
 }
