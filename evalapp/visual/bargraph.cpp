@@ -26,7 +26,7 @@ void Bargraph::update_gauge(chip::Chip& chip, int channel, bool with_limits) {
     }
     const int celsius = decode_temperature(chip.read(channel_registers(channel).temperature));
     gauge_.set_bar_value(celsius);
-    gauge_.set_caption(QString::number(celsius) + QLatin1Char('C'));
+    gauge_.set_caption(QString::number(celsius) + QStringLiteral(" \u00B0C"));  // as the chart's legend writes it
 }
 
 void Bargraph::show_limit(uint8_t byte, int pointer_item) {

@@ -1,22 +1,23 @@
 #include "visual/strip_chart.h"
 
 #include <QDateTime>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <chrono>
 #include <cmath>
 
-#include "ui/unsaved_question.h"
 #include "visual/chart_export.h"
 #include "visual/event_panel.h"
+#include "visual/chart_preferences.h"
+#include "visual/chart_view_bar.h"
 #include "visual/qcustomplot_include.h"
+#include "visual/trace_visibility.h"
+#include "visual/value_axis.h"
 
 namespace evalapp::visual {
 
@@ -39,11 +40,17 @@ const QString kStoppedNote = QStringLiteral("Chip stopped (START clear): the tem
 const QString kReadoutHint = QStringLiteral("Point at the plot to read its values");
 const QString kToolTip = QStringLiteral(
     "Turn the wheel over the plot to zoom its time axis, drag it to move back and forth in time;\n"
-    "drag to the newest point to follow it again. Right-click to export or record.");
+    "drag to the newest point, or press End or Now, to follow it again.\n"
+    "Turn the wheel over the \u00B0C axis to zoom it, drag the axis to move it;\n"
+    "F or Fit fits it to the data shown, Home or Full scale shows -128 to 127 \u00B0C.\n"
+    "Click a legend entry to hide or show its trace. Right-click to export or record.");
+const QString kEmptyHint = QStringLiteral(
+    "Nothing plotted yet.\nClick \u201CInternal\u201D or \u201CExternal\u201D under Bargraph,\n"
+    "or press Easy Setup, to start plotting.");
 const QString kDegrees = QStringLiteral(" \u00B0C");
 const QColor kStoppedColour(160, 0, 0);
-constexpr double kScaleMin = -128.0;
-constexpr double kScaleMax = 127.0;
+constexpr double kScaleMin = ValueView::kFullScale.lower;
+constexpr double kScaleMax = ValueView::kFullScale.upper;
 constexpr double kFineTimeSpan = 10.0;  // seconds: below this the time axis shows milliseconds
 
 QFont chart_font(double points, bool bold) {
@@ -96,6 +103,7 @@ StripChart::StripChart(QWidget* parent)
     build_plot();
     overlays_ = std::make_unique<ChartOverlays>(*plot_, kChannelColours);
     build_buttons(buttons);
+    apply_preferences();
     repaint_timer_.setSingleShot(true);
     repaint_timer_.setTimerType(Qt::PreciseTimer);
     repaint_timer_.setInterval(kRepaintInterval);
@@ -107,6 +115,7 @@ StripChart::~StripChart() = default;
 
 void StripChart::build_plot() {
     plot_->setToolTip(kToolTip);
+    plot_->setFocusPolicy(Qt::ClickFocus);  // the view bar's keys work once the plot is clicked
     plot_->setMouseTracking(true);
     plot_->installEventFilter(this);
     plot_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -118,6 +127,7 @@ void StripChart::build_plot() {
     plot_->legend->setVisible(true);
     plot_->legend->setFont(chart_font(7, false));
     plot_->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    plot_->legend->setWrap(2);  // the temperatures side by side, the fan drive below: it fits the designed size
     plot_->legend->setBorderPen(Qt::NoPen);
     plot_->axisRect()->insetLayout()->take(plot_->legend);
     plot_->plotLayout()->insertRow(1);
@@ -144,10 +154,21 @@ void StripChart::build_plot() {
     plot_->yAxis2->setLabel(QStringLiteral("fan drive (0-255)"));
     plot_->yAxis2->setTickLabelFont(chart_font(7, false));
     plot_->yAxis2->setLabelFont(chart_font(7, false));
-    show_fan_trace(false);
     cursor_ = new QCPItemStraightLine(plot_);
     cursor_->setPen(QPen(Qt::gray, 0, Qt::DashLine));
     cursor_->setVisible(false);
+    empty_hint_ = new QCPItemText(plot_);
+    empty_hint_->position->setType(QCPItemPosition::ptAxisRectRatio);
+    empty_hint_->position->setCoords(0.5, 0.5);
+    empty_hint_->setText(kEmptyHint);
+    empty_hint_->setFont(chart_font(8, false));
+    empty_hint_->setColor(Qt::darkGray);
+    empty_hint_->setClipToAxisRect(false);
+    value_axis_ = new ValueAxis(*plot_);
+    connect(value_axis_, &ValueAxis::mode_chosen, this,
+            [](ValueView::Mode mode) { save_fit_values(mode == ValueView::Mode::fit); });
+    traces_ = new TraceVisibility(*plot_);
+    connect(traces_, &TraceVisibility::toggled, this, &StripChart::show_fan_axis);
     connect(plot_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
             &StripChart::on_time_axis_rangeChanged);
     connect(plot_, &QCustomPlot::mouseMove, this, &StripChart::on_plot_mouseMove);
@@ -179,8 +200,22 @@ void StripChart::build_buttons(QWidget* row) {
     record_status_ = new QLabel(row);
     record_status_->setObjectName(QStringLiteral("chart_record_status"));
     record_status_->setFont(chart_font(7, false));
+    record_status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // a long name may not widen the row
+    connect(menu->addAction(QStringLiteral("Chart as PNG at a chosen size...")), &QAction::triggered, this,
+            &StripChart::on_export_png_sized_triggered);
+    view_bar_ = new ChartViewBar(*this, row);
+    connect(view_bar_, &ChartViewBar::now_requested, this, &StripChart::follow_now);
+    connect(view_bar_, &ChartViewBar::fit_requested, this, [this] {
+        value_axis_->fit();
+        plot_->replot();
+    });
+    connect(view_bar_, &ChartViewBar::full_scale_requested, this, [this] {
+        value_axis_->show_full_scale();
+        plot_->replot();
+    });
     layout->addWidget(export_button);
     layout->addWidget(record_button_);
+    layout->addWidget(view_bar_);
     layout->addWidget(record_status_, 1);
     show_recording_status();
 }
@@ -213,6 +248,7 @@ void StripChart::reset_strip_chart(std::string_view mark) {
     recorder_.chart_reset(origin, mark);
     exported_through_ = recorded_from_ = recorded_to_ = 0;
     view_.reset();
+    value_axis_->reset();
     request_repaint();
 }
 
@@ -224,8 +260,13 @@ bool StripChart::history_unsaved() const {
 }
 
 void StripChart::show_fan_trace(bool shown) {
-    graphs_[kFanTrace]->setVisible(shown);
-    plot_->yAxis2->setVisible(shown);
+    traces_->set_shown(kFanTrace, shown);
+    show_fan_axis();
+}
+
+// The fan drive's axis is there while its trace is.
+void StripChart::show_fan_axis() {
+    plot_->yAxis2->setVisible(fan_trace_shown());
     request_repaint();
 }
 
@@ -266,6 +307,10 @@ void StripChart::repaint_now() {
     set_graph_data();
     update_legend();
     show_recording_status();
+    value_axis_->refit();
+    empty_hint_->setVisible(history_.size() == 0);
+    refresh_readout();
+    show_view_state();
     const QCPRange range = plot_->xAxis->range();
     overlays_->show_events(events_, history_.origin(), range.lower, range.upper);
     event_panel_->refresh();
@@ -346,15 +391,25 @@ void StripChart::on_time_axis_rangeChanged(const QCPRange& range) {
 
 void StripChart::on_plot_mouseMove(QMouseEvent* event) {
     if (!plot_->axisRect()->rect().contains(event->position().toPoint())) return;
+    pointer_x_ = event->position().x();
     show_readout_at(plot_->xAxis->pixelToCoord(event->position().x()));
 }
 
-void StripChart::show_readout_at(double seconds) {
-    const std::optional<Tick> tick = nearest_tick(history_.store(), seconds);
-    if (!tick) return;
+QDateTime StripChart::wall_clock_at(double seconds) const {
     const auto since_epoch = history_.origin().time_since_epoch();
     const qint64 origin_ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
-    const QDateTime wall = QDateTime::fromMSecsSinceEpoch(origin_ms + qint64(std::llround(tick->time * 1000.0)));
+    return QDateTime::fromMSecsSinceEpoch(origin_ms + qint64(std::llround(seconds * 1000.0)));
+}
+
+void StripChart::show_readout_at(double seconds) {
+    place_readout(seconds);
+    plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void StripChart::place_readout(double seconds) {
+    const std::optional<Tick> tick = nearest_tick(history_.store(), seconds);
+    if (!tick) return;
+    const QDateTime wall = wall_clock_at(tick->time);
     const QString when = wall.toString(QStringLiteral("HH:mm:ss.zzz")) + QStringLiteral(" (") + elapsed_text(tick->time) +
                          QStringLiteral(")");
     readout_->setText(!tick->answered ? when + QStringLiteral("   no answer")
@@ -364,12 +419,41 @@ void StripChart::show_readout_at(double seconds) {
                                             QString::number(tick->fan_drive));
     cursor_->point1->setCoords(tick->time, kScaleMin);
     cursor_->point2->setCoords(tick->time, kScaleMax);
-    cursor_->setVisible(true);
-    plot_->replot(QCustomPlot::rpQueuedReplot);
+    cursor_->setVisible(plot_->xAxis->range().contains(tick->time));
+}
+
+// The view moved: the readout follows what is now under a pointer that stayed where it was;
+// without a pointer, the dashed line goes once its tick is out of sight.
+void StripChart::refresh_readout() {
+    if (pointer_x_) return place_readout(plot_->xAxis->pixelToCoord(*pointer_x_));
+    if (cursor_->visible() && !plot_->xAxis->range().contains(cursor_->point1->coords().x())) cursor_->setVisible(false);
+}
+
+bool StripChart::cursor_shown() const { return cursor_->visible(); }
+bool StripChart::empty_hint_shown() const { return empty_hint_->visible(); }
+
+void StripChart::show_view_state() {
+    if (view_.following())
+        view_bar_->show_following();
+    else
+        view_bar_->show_paused_at(wall_clock_at(plot_->xAxis->range().upper));
+}
+
+void StripChart::follow_now() {
+    view_.follow();
+    repaint_now();
+}
+
+void StripChart::apply_preferences() {
+    const ChartPreferences preferences = load_chart_preferences();
+    if (preferences.fit_values) value_axis_->fit();
+    for (int trace : preferences.hidden_traces) traces_->set_shown(trace, false);
+    show_fan_axis();
 }
 
 bool StripChart::eventFilter(QObject* watched, QEvent* event) {
     if (watched == plot_ && event->type() == QEvent::Leave) {
+        pointer_x_.reset();
         cursor_->setVisible(false);
         readout_->setText(kReadoutHint);
         plot_->replot(QCustomPlot::rpQueuedReplot);
@@ -387,11 +471,6 @@ bool StripChart::export_csv(const QString& path) {
 bool StripChart::export_visible_csv(const QString& path) {
     const QCPRange range = plot_->xAxis->range();
     return save_ticks_csv_between(history_, range.lower, range.upper, path);
-}
-
-bool StripChart::export_png(const QString& path) {
-    repaint_now();
-    return plot_->savePng(path);
 }
 
 bool StripChart::start_recording(const QString& path) {
@@ -423,79 +502,6 @@ void StripChart::show_recording_status() {
         const QSignalBlocker quiet(record_button_);
         record_button_->setChecked(recorder_.recording());
     }
-}
-
-void StripChart::fill_menu(QMenu& menu) {
-    connect(menu.addAction(QStringLiteral("Export whole history as CSV...")), &QAction::triggered, this,
-            &StripChart::on_export_csv_triggered);
-    connect(menu.addAction(QStringLiteral("Export shown stretch as CSV...")), &QAction::triggered, this,
-            &StripChart::on_export_visible_csv_triggered);
-    connect(menu.addAction(QStringLiteral("Save chart as PNG...")), &QAction::triggered, this,
-            &StripChart::on_export_png_triggered);
-    QAction* record = menu.addAction(recorder_.recording() ? QStringLiteral("Stop recording")
-                                                           : QStringLiteral("Record every tick to CSV..."));
-    connect(record, &QAction::triggered, this, [this] { record_button_->setChecked(!recorder_.recording()); });
-}
-
-void StripChart::on_plot_customContextMenuRequested(const QPoint& position) {
-    QMenu menu(this);
-    fill_menu(menu);
-    menu.exec(plot_->mapToGlobal(position));
-}
-
-namespace {
-QString ask_csv_path(QWidget* parent, const QString& caption) {
-    return QFileDialog::getSaveFileName(parent, caption, QStringLiteral("temperatures.csv"),
-                                        QStringLiteral("CSV files (*.csv)"));
-}
-}  // namespace
-
-void StripChart::on_export_csv_triggered() { save_history_as(); }
-
-bool StripChart::save_history_as() {
-    const QString path = ask_csv_path(this, QStringLiteral("Export the whole history"));
-    if (path.isEmpty()) return false;
-    if (export_csv(path)) return true;
-    QMessageBox::warning(this, QStringLiteral("Export traces"), QStringLiteral("Could not write ") + path);
-    return false;
-}
-
-bool StripChart::may_discard_history(const QString& what) {
-    if (!history_unsaved()) return true;
-    const auto since_ms = std::chrono::duration_cast<std::chrono::milliseconds>(history_.origin().time_since_epoch());
-    const QString since = QDateTime::fromMSecsSinceEpoch(since_ms.count()).toString(QStringLiteral("HH:mm:ss"));
-    const QString text = QStringLiteral("%1. The %2 ticks read since %3 are in no file: export them first?")
-                             .arg(what)
-                             .arg(history_.size())
-                             .arg(since);
-    switch (ui::ask_about_unsaved(this, text)) {
-        case ui::UnsavedAnswer::save_first: return save_history_as();
-        case ui::UnsavedAnswer::discard: return true;
-        case ui::UnsavedAnswer::cancel: return false;
-    }
-    return false;
-}
-
-void StripChart::on_export_visible_csv_triggered() {
-    const QString path = ask_csv_path(this, QStringLiteral("Export the shown stretch"));
-    if (!path.isEmpty() && !export_visible_csv(path))
-        QMessageBox::warning(this, QStringLiteral("Export traces"), QStringLiteral("Could not write ") + path);
-}
-
-void StripChart::on_export_png_triggered() {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save chart"),
-                                                      QStringLiteral("temperatures.png"),
-                                                      QStringLiteral("PNG images (*.png)"));
-    if (!path.isEmpty() && !export_png(path))
-        QMessageBox::warning(this, QStringLiteral("Save chart"), QStringLiteral("Could not write ") + path);
-}
-
-void StripChart::on_record_toggled(bool on) {
-    if (!on) return stop_recording();
-    const QString path = ask_csv_path(this, QStringLiteral("Record every tick to"));
-    if (!path.isEmpty() && !start_recording(path))
-        QMessageBox::warning(this, QStringLiteral("Record"), QStringLiteral("Could not write ") + path);
-    show_recording_status();
 }
 
 }  // namespace evalapp::visual

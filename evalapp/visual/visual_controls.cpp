@@ -10,6 +10,7 @@
 #include "visual/interrupt_lamp.h"
 #include "visual/limits_gauge.h"
 #include "visual/strip_chart.h"
+#include "visual/visual_layout.h"
 
 namespace evalapp::visual {
 
@@ -95,6 +96,7 @@ VisualControls build_visual_controls(QWidget& tab) {
     c.no_answer_banner->hide();
     for (QWidget* surface : {static_cast<QWidget*>(c.bargraph_frame), static_cast<QWidget*>(c.empty_frame)})
         surface->setMouseTracking(true);
+    c.layout = new VisualLayout(tab, c);
     return c;
 }
 

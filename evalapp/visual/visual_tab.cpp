@@ -73,6 +73,8 @@ void VisualTab::connect_controls() {
     connect(c_.easy_setup_button, &QPushButton::clicked, this, &VisualTab::on_easy_setup_clicked);
     connect(c_.clear_status_button, &QPushButton::clicked, this, &VisualTab::on_clear_status_clicked);
     connect(&visual_timer_, &QTimer::timeout, this, &VisualTab::on_visual_timer_timeout);
+    // The chart's picture says which chip it shows.
+    c_.strip_chart->set_picture_details([this] { return chip_ ? chip::link_text(chip_->link()) : QString(); });
 }
 
 // The channel labels get no event when the pointer leaves them, so the surfaces around them
