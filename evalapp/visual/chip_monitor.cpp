@@ -104,15 +104,20 @@ void ChipMonitor::link_restored(Clock::time_point now) {
     log_.add({now, EventKind::link_restored, "Answering again", -1, std::nullopt, std::nullopt, std::nullopt});
 }
 
-void ChipMonitor::easy_setup_done(Clock::time_point now) {
-    quiet_ = false;
-    std::string text = "Chip started; limits";
+std::string ChipMonitor::limits_text() const {
+    std::string text;
     for (int channel = 0; channel < kChannelCount; ++channel) {
         const LimitPair& l = limits(channel);
-        if (l.low && l.high)
-            text += std::string(channel == 0 ? " " : ", ") + channel_name(channel) + " " + std::to_string(*l.low) +
-                    " to " + degrees(*l.high);
+        if (!l.low || !l.high) continue;
+        if (!text.empty()) text += ", ";
+        text += std::string(channel_name(channel)) + " " + std::to_string(*l.low) + " to " + degrees(*l.high);
     }
+    return text;
+}
+
+void ChipMonitor::easy_setup_done(Clock::time_point now) {
+    quiet_ = false;
+    std::string text = "Chip started; limits " + limits_text();
     if (fan_drive_) text += "; fan drive " + std::to_string(*fan_drive_);
     log_.add({now, EventKind::easy_setup, text + "; every interrupt unmasked", -1, std::nullopt, std::nullopt,
               std::nullopt});

@@ -41,6 +41,8 @@ public:
 
     const LimitPair& limits(int channel) const { return limits_.at(std::size_t(channel)); }
     bool limits_known(int channel) const { return limits(channel).low && limits(channel).high; }
+    // "Internal 0 to 90 °C, External 0 to 90 °C" for the channels whose limits are known.
+    std::string limits_text() const;
     std::optional<uint8_t> fan_drive() const { return fan_drive_; }
     std::optional<uint8_t> last_status() const { return last_status_; }
     bool quiet() const { return quiet_; }

@@ -62,6 +62,9 @@ EventPanel::EventPanel(const EventLog& log, QWidget* parent) : QWidget(parent), 
     table_->setWordWrap(false);
     table_->setColumnWidth(0, QFontMetrics(small_font()).horizontalAdvance(QStringLiteral("00:00:00.000")) + 10);
     table_->setColumnWidth(1, QFontMetrics(small_font()).horizontalAdvance(QStringLiteral("fan drive changed")) + 10);
+    // The plot gets most of the height; the list takes its share, not its own wish.
+    table_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    table_->setMinimumHeight(table_->verticalHeader()->defaultSectionSize() * 2);
     layout->addWidget(table_, 1);
 }
 

@@ -73,8 +73,12 @@ void VisualTab::connect_controls() {
     connect(c_.easy_setup_button, &QPushButton::clicked, this, &VisualTab::on_easy_setup_clicked);
     connect(c_.clear_status_button, &QPushButton::clicked, this, &VisualTab::on_clear_status_clicked);
     connect(&visual_timer_, &QTimer::timeout, this, &VisualTab::on_visual_timer_timeout);
-    // The chart's picture says which chip it shows.
-    c_.strip_chart->set_picture_details([this] { return chip_ ? chip::link_text(chip_->link()) : QString(); });
+    // The chart's picture says which chip it shows, and its limits.
+    c_.strip_chart->set_picture_details([this] {
+        const QString limits = QString::fromStdString(monitor_.limits_text());
+        const QString link = chip_ ? chip::link_text(chip_->link()) : QString();
+        return limits.isEmpty() ? link : link + QStringLiteral(", limits ") + limits;
+    });
 }
 
 // The channel labels get no event when the pointer leaves them, so the surfaces around them

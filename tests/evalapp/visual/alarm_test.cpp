@@ -111,6 +111,8 @@ TEST_F(AlarmTest, LimitLinesFollowTheChipAndChangesAreListedOncePerDrag) {
         }
     for (int step = 80; step >= 70; step -= 2) chip_object().write(kInternalHigh, uint8_t(step));
     EXPECT_EQ(lines.limit_line_value(0, true), 70.0);
+    EXPECT_THAT(tab().strip_chart().picture_title().toStdString(),
+                testing::HasSubstr("TMX7410 at 2Eh on printer port 378h, limits Internal 0 to 70 \u00B0C, External 0 to 90 \u00B0C"));
     chip_object().write(kAnalogOutput, 128);
     ASSERT_THAT(kinds(), ElementsAre(EventKind::easy_setup, EventKind::limit_changed, EventKind::fan_changed));
     EXPECT_EQ(events()[1].text, "Internal high limit set to 70 \u00B0C");
