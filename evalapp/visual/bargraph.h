@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "chip/chip_registers.h"
 #include "visual/channels.h"
 
 namespace evalapp::visual {
@@ -26,6 +27,8 @@ public:
     void show_lamps_for_mask(uint8_t interrupt_mask);
     // Writes both limits of the channel from the pointers, after the gap rules.
     void bargraph_move(chip::Chip& chip, int channel);
+    // Puts both pointers and the ranges at the limits given.
+    void show_limits(const chip::LimitBytes& limits);
 
 private:
     void show_limit(uint8_t byte, int pointer_item);

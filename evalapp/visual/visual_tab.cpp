@@ -239,13 +239,25 @@ void VisualTab::link_answered() {
 bool VisualTab::on_parallel_port() const { return chip_ && chip_->link().on_printer_port(); }
 
 void VisualTab::on_limits_gauge_pointer_moved() {
-    if (on_parallel_port()) bargraph_.bargraph_move(chip(), state_.selected_channel);
+    if (on_parallel_port()) write_gauge_limits();
 }
 
 void VisualTab::on_limits_gauge_pointer_released() {
     if (on_parallel_port()) return;
-    bargraph_.bargraph_move(chip(), state_.selected_channel);
+    write_gauge_limits();
     move_mouse_away();
+}
+
+// A write the chip did not take puts the pointers back where the chip's limits are.
+void VisualTab::write_gauge_limits() {
+    try {
+        bargraph_.bargraph_move(chip(), state_.selected_channel);
+    } catch (const chip::LinkError&) {
+        const LimitPair& held = monitor_.limits(state_.selected_channel);
+        if (held.low && held.high)
+            bargraph_.show_limits({chip::encode_temperature(*held.low), chip::encode_temperature(*held.high)});
+        throw;
+    }
 }
 
 void VisualTab::on_analog_output_slider_value_dragged(int value) {

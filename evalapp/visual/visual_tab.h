@@ -80,6 +80,7 @@ private:
     void on_chip_access(const chip::RegisterAccess& access);
     void run_easy_setup();
     void on_clear_status_clicked();
+    void write_gauge_limits();
     void link_lost(const chip::LinkError& error);
     void link_answered();
 

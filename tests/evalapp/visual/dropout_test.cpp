@@ -90,5 +90,19 @@ TEST_F(DropoutTest, EasySetupDuringTheSilenceIsToldNotFatal) {
     EXPECT_EQ(board_chip().peek(0x37), 90);  // Easy Setup's external high limit
 }
 
+// A limit dragged while the chip is silent is not taken: the pointer goes back to the limit
+// the chip holds, and the program goes on.
+TEST_F(DropoutTest, ADragTheChipDidNotTakeLeavesThePointerAtTheChipsLimit) {
+    tick_at(15.0);
+    const double held = tab().limits_gauge().model().value_of(visual::gauge_item::high_pointer);
+    GaugeDrag drag(tab().limits_gauge(), visual::gauge_item::high_pointer);
+    drag.move_to(held - 30.0);
+    drag.release();
+    EXPECT_FALSE(link_failures.isEmpty());
+    EXPECT_TRUE(fatal_errors.isEmpty()) << fatal_errors.join('\n').toStdString();
+    EXPECT_EQ(tab().limits_gauge().model().value_of(visual::gauge_item::high_pointer), held);
+    EXPECT_EQ(board_chip().peek(0x39), uint8_t(held));  // Internal High Limit as it was
+}
+
 }  // namespace
 }  // namespace evalapp::test
