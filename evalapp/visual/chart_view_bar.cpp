@@ -6,15 +6,13 @@
 #include <QShortcut>
 #include <QToolButton>
 
+#include "visual/display_font.h"
+
 namespace evalapp::visual {
 
 namespace {
 
-QFont bar_font() {
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSizeF(7);
-    return font;
-}
+QFont bar_font() { return display_font(7); }
 
 }  // namespace
 

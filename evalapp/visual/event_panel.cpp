@@ -13,17 +13,14 @@
 #include <QVBoxLayout>
 #include <chrono>
 
+#include "visual/display_font.h"
 #include "visual/event_log.h"
 
 namespace evalapp::visual {
 
 namespace {
 
-QFont small_font() {
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSizeF(7.5);
-    return font;
-}
+QFont small_font() { return display_font(7.5); }
 
 QString wall_text(std::chrono::system_clock::time_point wall) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(wall.time_since_epoch()).count();

@@ -15,6 +15,7 @@
 #include "visual/event_panel.h"
 #include "visual/chart_preferences.h"
 #include "visual/chart_view_bar.h"
+#include "visual/display_font.h"
 #include "visual/qcustomplot_include.h"
 #include "visual/trace_visibility.h"
 #include "visual/value_axis.h"
@@ -52,13 +53,6 @@ const QColor kStoppedColour(160, 0, 0);
 constexpr double kScaleMin = ValueView::kFullScale.lower;
 constexpr double kScaleMax = ValueView::kFullScale.upper;
 constexpr double kFineTimeSpan = 10.0;  // seconds: below this the time axis shows milliseconds
-
-QFont chart_font(double points, bool bold) {
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
 
 QCPTextElement* text_row(QCustomPlot* plot, int row, const QString& text, const QFont& font) {
     plot->plotLayout()->insertRow(row);
@@ -122,10 +116,10 @@ void StripChart::build_plot() {
     plot_->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     plot_->axisRect()->setRangeDrag(Qt::Horizontal);
     plot_->axisRect()->setRangeZoom(Qt::Horizontal);
-    heading_ = text_row(plot_, 0, kTitle, chart_font(10, true));
+    heading_ = text_row(plot_, 0, kTitle, display_font(10, true));
     // The legend gets a row of its own above the plot, so it never hides a trace.
     plot_->legend->setVisible(true);
-    plot_->legend->setFont(chart_font(7, false));
+    plot_->legend->setFont(display_font(7, false));
     plot_->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
     plot_->legend->setWrap(2);  // the temperatures side by side, the fan drive below: it fits the designed size
     plot_->legend->setBorderPen(Qt::NoPen);
@@ -133,7 +127,7 @@ void StripChart::build_plot() {
     plot_->plotLayout()->insertRow(1);
     plot_->plotLayout()->addElement(1, 0, plot_->legend);
     plot_->plotLayout()->setRowStretchFactor(1, 0.001);
-    readout_ = text_row(plot_, 3, kReadoutHint, chart_font(7, false));
+    readout_ = text_row(plot_, 3, kReadoutHint, display_font(7, false));
     readout_->setTextFlags(Qt::AlignLeft | Qt::AlignVCenter);
     auto ticker = QSharedPointer<QCPAxisTickerTime>::create();
     ticker->setTimeFormat(QStringLiteral("%h %m %s"));
@@ -141,8 +135,8 @@ void StripChart::build_plot() {
     plot_->xAxis->setLabel(QStringLiteral("time since reset (h m s)"));
     plot_->yAxis->setLabel(QStringLiteral("\u00B0C"));
     for (QCPAxis* axis : {plot_->xAxis, plot_->yAxis}) {
-        axis->setTickLabelFont(chart_font(7, false));
-        axis->setLabelFont(chart_font(7, false));
+        axis->setTickLabelFont(display_font(7, false));
+        axis->setLabelFont(display_font(7, false));
     }
     plot_->yAxis->setRange(kScaleMin, kScaleMax);
     for (std::size_t t = 0; t < kTraceCount; ++t) {
@@ -152,8 +146,8 @@ void StripChart::build_plot() {
     }
     plot_->yAxis2->setRange(0, 255);
     plot_->yAxis2->setLabel(QStringLiteral("fan drive (0-255)"));
-    plot_->yAxis2->setTickLabelFont(chart_font(7, false));
-    plot_->yAxis2->setLabelFont(chart_font(7, false));
+    plot_->yAxis2->setTickLabelFont(display_font(7, false));
+    plot_->yAxis2->setLabelFont(display_font(7, false));
     cursor_ = new QCPItemStraightLine(plot_);
     cursor_->setPen(QPen(Qt::gray, 0, Qt::DashLine));
     cursor_->setVisible(false);
@@ -161,7 +155,7 @@ void StripChart::build_plot() {
     empty_hint_->position->setType(QCPItemPosition::ptAxisRectRatio);
     empty_hint_->position->setCoords(0.5, 0.5);
     empty_hint_->setText(kEmptyHint);
-    empty_hint_->setFont(chart_font(8, false));
+    empty_hint_->setFont(display_font(8, false));
     empty_hint_->setColor(Qt::darkGray);
     empty_hint_->setClipToAxisRect(false);
     value_axis_ = new ValueAxis(*plot_);
@@ -199,7 +193,7 @@ void StripChart::build_buttons(QWidget* row) {
     connect(record_button_, &QToolButton::toggled, this, &StripChart::on_record_toggled);
     record_status_ = new QLabel(row);
     record_status_->setObjectName(QStringLiteral("chart_record_status"));
-    record_status_->setFont(chart_font(7, false));
+    record_status_->setFont(display_font(7, false));
     record_status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // a long name may not widen the row
     connect(menu->addAction(QStringLiteral("Chart as PNG at a chosen size...")), &QAction::triggered, this,
             &StripChart::on_export_png_sized_triggered);
@@ -287,7 +281,7 @@ void StripChart::chip_started() {
 void StripChart::update_heading() {
     heading_->setText(stopped_ ? kStoppedNote : title_text_);
     heading_->setTextColor(stopped_ ? kStoppedColour : Qt::black);
-    heading_->setFont(chart_font(stopped_ ? 8 : 10, true));
+    heading_->setFont(display_font(stopped_ ? 8 : 10, true));
     request_repaint();
 }
 

@@ -6,6 +6,7 @@
 
 #include "ui/highlight_label.h"
 #include "ui/twips.h"
+#include "visual/display_font.h"
 #include "visual/fan_slider.h"
 #include "visual/interrupt_lamp.h"
 #include "visual/limits_gauge.h"
@@ -24,18 +25,8 @@ Widget* place(Widget* widget, const QRect& rect, const char* name, const char* t
     return widget;
 }
 
-QFont label_font() {
-    QFont font(QStringLiteral("Liberation Sans"));  // stands in for Arial
-    font.setPointSizeF(11.25);
-    font.setBold(true);
-    return font;
-}
-
-QFont small_font() {
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSizeF(7.5);
-    return font;
-}
+QFont label_font() { return display_font(11.25, true); }
+QFont small_font() { return display_font(7.5); }
 
 // Tips that also tell the keys that work the controls.
 constexpr char kSliderTip[] =
