@@ -32,6 +32,30 @@ int32_t guarded(Call call, int32_t on_failure) {
     return vela::kernel::guarded_entry(last_error, call, on_failure);
 }
 
+// A byte-data read or write with its device address, register and value checked first.
+template <class Read>
+int32_t checked_read(int32_t device, int32_t reg, Read read) {
+    return guarded(
+        [&] {
+            const uint8_t address = checked_device(device);
+            const uint8_t index = checked_byte("register", reg);
+            return int32_t(read(address, index));
+        },
+        -1);
+}
+
+template <class Write>
+int32_t checked_write(int32_t device, int32_t reg, int32_t value, Write write) {
+    return guarded(
+        [&] {
+            const uint8_t address = checked_device(device);
+            const uint8_t index = checked_byte("register", reg);
+            write(address, index, checked_byte("value", value));
+            return int32_t(0);
+        },
+        -1);
+}
+
 // 0..INT32_MAX: a kernel number; anything else names no adapter.
 int checked_bus(int32_t bus) {
     if (bus < 0) out_of_range("adapter number", bus, 0, INT32_MAX);
@@ -61,25 +85,15 @@ int32_t GetSMBBA(void) {
 }
 
 int32_t ReadSMB(int32_t base, int32_t device, int32_t reg) {
-    return guarded(
-        [&] {
-            const uint8_t address = checked_device(device);
-            const uint8_t index = checked_byte("register", reg);
-            return int32_t(backend().read_byte_data(base, address, index));
-        },
-        -1);
+    return checked_read(device, reg, [&](uint8_t address, uint8_t index) {
+        return backend().read_byte_data(base, address, index);
+    });
 }
 
 int32_t WriteSMB(int32_t base, int32_t device, int32_t reg, int32_t value) {
-    return guarded(
-        [&] {
-            const uint8_t address = checked_device(device);
-            const uint8_t index = checked_byte("register", reg);
-            const uint8_t byte = checked_byte("value", value);
-            backend().write_byte_data(base, address, index, byte);
-            return int32_t(0);
-        },
-        -1);
+    return checked_write(device, reg, value, [&](uint8_t address, uint8_t index, uint8_t byte) {
+        backend().write_byte_data(base, address, index, byte);
+    });
 }
 
 int32_t ListI2CAdapters(SmbusAdapter* adapters, int32_t capacity) {
@@ -95,27 +109,15 @@ int32_t ListI2CAdapters(SmbusAdapter* adapters, int32_t capacity) {
 }
 
 int32_t ReadBusSMB(int32_t bus, int32_t device, int32_t reg) {
-    return guarded(
-        [&] {
-            const int number = checked_bus(bus);
-            const uint8_t address = checked_device(device);
-            const uint8_t index = checked_byte("register", reg);
-            return int32_t(backend().read_on_adapter(number, address, index));
-        },
-        -1);
+    return checked_read(device, reg, [&](uint8_t address, uint8_t index) {
+        return backend().read_on_adapter(checked_bus(bus), address, index);
+    });
 }
 
 int32_t WriteBusSMB(int32_t bus, int32_t device, int32_t reg, int32_t value) {
-    return guarded(
-        [&] {
-            const int number = checked_bus(bus);
-            const uint8_t address = checked_device(device);
-            const uint8_t index = checked_byte("register", reg);
-            const uint8_t byte = checked_byte("value", value);
-            backend().write_on_adapter(number, address, index, byte);
-            return int32_t(0);
-        },
-        -1);
+    return checked_write(device, reg, value, [&](uint8_t address, uint8_t index, uint8_t byte) {
+        backend().write_on_adapter(checked_bus(bus), address, index, byte);
+    });
 }
 
 const char* SmbusLastError(void) { return last_error.text; }
