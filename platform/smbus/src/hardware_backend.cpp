@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <set>
 #include <vector>
 
 extern "C" {
@@ -128,12 +129,15 @@ private:
         return known;
     }
 
+    // Asked once per adapter: what an adapter can do does not change while its file is open.
     void require_byte_data(const Target& target) {
+        if (byte_data_.contains(target.kernel_number)) return;
         unsigned long functions = 0;
         if (ioctl(opened(target), I2C_FUNCS, &functions) != 0) fail("cannot ask " + target.label + " what it can do");
         if ((functions & kByteData) != kByteData)
             throw ServiceError(target.label + " cannot carry SMBus byte-data transfers (its functionality is " +
                                hex(int64_t(functions)) + "); connect the chip to another adapter");
+        byte_data_.insert(target.kernel_number);
     }
 
     std::optional<uint32_t> functionality_of(int number) {
@@ -183,6 +187,7 @@ private:
     std::vector<SysfsAdapter> controllers_;  // the chipset's, found once
     std::vector<KernelAdapter> listed_;      // every adapter, as last listed
     std::map<int, int> files_;               // kernel number -> open device file
+    std::set<int> byte_data_;                // adapters found to carry byte-data transfers
 };
 
 }  // namespace

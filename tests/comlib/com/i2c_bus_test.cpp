@@ -1,5 +1,5 @@
-// I2CBus through the binary surface: any I2C adapter by its kernel number, on the issue's
-// machine with a USB-I2C bridge at i2c-7.
+// I2CBus through the binary surface: any I2C adapter by its kernel number, on a machine
+// with a board, the host SMBus and a USB-I2C bridge at i2c-7.
 
 #include <gtest/gtest.h>
 

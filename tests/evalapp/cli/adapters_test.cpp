@@ -1,5 +1,6 @@
 // The chip on an I2C adapter other than the chipset's SMBus: buses lists the adapters, detect
-// finds the chip there, and --bus reaches it by number, device or name, on the issue's machine.
+// finds the chip there, and --bus reaches it by number, device or name, on a machine with a
+// board, the host SMBus and a USB-I2C bridge.
 
 #include "cli_fixture.h"
 #include "sim/host_bus.h"
@@ -9,20 +10,20 @@
 namespace evalapp::test {
 namespace {
 
-constexpr char kIssueMachine[] = "port 0x378 board chip; host 0xB00 chip; i2c 7 name=CH341 chip rev=0x27";
+constexpr char kBridgeMachine[] = "port 0x378 board chip; host 0xB00 chip; i2c 7 name=CH341 chip rev=0x27";
 
 class AdapterVerbsTest : public CliTest {
 protected:
     void SetUp() override {
         CliTest::SetUp();
-        machine(kIssueMachine);
+        machine(kBridgeMachine);
     }
     sim::Tmx7410& bridge_chip() { return *world_->adapter_numbered(7)->chip(); }
     sim::Tmx7410& host_chip() { return *world_->host_bus()->chip(); }
 };
 
 TEST_F(AdapterVerbsTest, BusesListsEveryAdapterWithItsKind) {
-    machine(kIssueMachine + std::string("; i2c 12 name=\"SMBus stub driver\" kind=other"));
+    machine(kBridgeMachine + std::string("; i2c 12 name=\"SMBus stub driver\" kind=other"));
     const Outcome result = tmx({"buses"});
     EXPECT_EQ(result.code, 0) << result.err;
     EXPECT_EQ(lines_of(result.out), (std::vector<std::string>{"i2c-0\tchipset \tSMBus I801 adapter at 0b00\tsmbus",
@@ -85,19 +86,19 @@ TEST_P(BusFailureTest, NamesTheAdapterAndWhatToDo) {
 INSTANTIATE_TEST_SUITE_P(
     Buses, BusFailureTest,
     testing::Values(
-        BusFailure{{"get", "--bus", "5", "revision"}, kIssueMachine, 1,
+        BusFailure{{"get", "--bus", "5", "revision"}, kBridgeMachine, 1,
                    "tmx7410 get: no I2C adapter i2c-5 (this machine has i2c-0 \"SMBus I801 adapter at 0b00\", i2c-7 "
                    "\"CH341\"; tmx7410 buses lists them)"},
-        BusFailure{{"get", "--bus", "CH342", "revision"}, kIssueMachine, 1, "no I2C adapter named 'CH342'"},
+        BusFailure{{"get", "--bus", "CH342", "revision"}, kBridgeMachine, 1, "no I2C adapter named 'CH342'"},
         BusFailure{{"get", "--bus", "7", "revision"}, "port 0x378 board chip", 1,
                    "this machine has no I2C adapter: load i2c-dev and the adapter's driver"},
         BusFailure{{"get", "--bus", "twin", "revision"}, "i2c 3 name=twin; i2c 4 name=twin", 2,
                    "2 I2C adapters are named 'twin': give the number instead"},
-        BusFailure{{"get", "--bus", "7", "--port", "378", "revision"}, kIssueMachine, 2,
+        BusFailure{{"get", "--bus", "7", "--port", "378", "revision"}, kBridgeMachine, 2,
                    "choose one medium: --port, --smbus or --bus"},
-        BusFailure{{"get", "--bus", "7", "--base", "B00", "revision"}, kIssueMachine, 2,
+        BusFailure{{"get", "--bus", "7", "--base", "B00", "revision"}, kBridgeMachine, 2,
                    "--base is the host SMBus's base address, not a board's or an adapter's"},
-        BusFailure{{"eeprom", "read", "0", "--bus", "7"}, kIssueMachine, 2, "give --port, not --bus"},
+        BusFailure{{"eeprom", "read", "0", "--bus", "7"}, kBridgeMachine, 2, "give --port, not --bus"},
         BusFailure{{"get", "--bus", "9", "revision"}, "i2c 9 name=empty", 3,
                    "cannot read register 0x3E of device 0x2E on virtual i2c-9, \"empty\": no device answered"}));
 

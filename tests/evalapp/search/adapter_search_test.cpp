@@ -1,6 +1,6 @@
 // The wizard's USB box as the way to I2C adapters other than the chipset's SMBus: shown when
 // the machine has one, searched like the on-board SMBus, the find named and handed to the main
-// window, and "Search again" able to switch to it. The issue's machine throughout: a board at
+// window, and "Search again" able to switch to it. One machine throughout: a board at
 // 378h, the host SMBus and a USB-I2C bridge at i2c-7, whose chip has a revision of its own.
 
 #include <QCheckBox>
@@ -19,7 +19,7 @@
 namespace evalapp::test {
 namespace {
 
-constexpr char kIssueMachine[] = "port 0x378 board chip; host 0xB00 chip; i2c 7 name=CH341 chip rev=0x27";
+constexpr char kBridgeMachine[] = "port 0x378 board chip; host 0xB00 chip; i2c 7 name=CH341 chip rev=0x27";
 const QString kBridgeEntry = QStringLiteral("An TMX7410 was found at:2Eh, on i2c-7, CH341 USB-I2C");
 
 class AdapterSearchTest : public WizardTest {
@@ -38,7 +38,7 @@ protected:
 };
 
 TEST_F(AdapterSearchTest, UsbBoxIsOfferedTickedWithTheAdaptersItCovers) {
-    machine(kIssueMachine);
+    machine(kBridgeMachine);
     open_wizard();
     const QCheckBox& usb = control<QCheckBox>("USBCheck");
     EXPECT_FALSE(usb.isHidden());
@@ -50,7 +50,7 @@ TEST_F(AdapterSearchTest, UsbBoxIsOfferedTickedWithTheAdaptersItCovers) {
 
 // Windows 95 had no USB; the box stays as that system showed it, bridge or not.
 TEST_F(AdapterSearchTest, Windows95StillRefusesUsb) {
-    machine(kIssueMachine, "95");
+    machine(kBridgeMachine, "95");
     open_wizard();
     EXPECT_TRUE(control<QCheckBox>("USBCheck").isHidden());
     EXPECT_FALSE(control<QCheckBox>("USBCheck").isChecked());
@@ -58,7 +58,7 @@ TEST_F(AdapterSearchTest, Windows95StillRefusesUsb) {
 }
 
 TEST_F(AdapterSearchTest, FindsAllThreeAndTheMainWindowUsesTheBridge) {
-    machine(kIssueMachine);
+    machine(kBridgeMachine);
     open_wizard();
     search_all();
     const QStringList found = entries();
@@ -79,7 +79,7 @@ TEST_F(AdapterSearchTest, FindsAllThreeAndTheMainWindowUsesTheBridge) {
 }
 
 TEST_F(AdapterSearchTest, UsbUntickedLeavesTheBridgeUnsearched) {
-    machine(kIssueMachine);
+    machine(kBridgeMachine);
     open_wizard();
     search_all(false);
     EXPECT_EQ(entries().size(), 2);
@@ -97,7 +97,7 @@ TEST_F(AdapterSearchTest, AnAdapterWithoutTheChipIsNamedAmongTheCauses) {
 }
 
 TEST_F(AdapterSearchTest, SearchAgainSwitchesToTheBridge) {
-    machine(kIssueMachine);
+    machine(kBridgeMachine);
     open_wizard();
     search_all();
     select_entry(0);

@@ -124,7 +124,7 @@ TEST(ServiceTopologies, ChipAnswersAtItsConfiguredAddress) {
     EXPECT_EQ(ReadSMB(kBase, 0x2F, kLimit), 0x12);
 }
 
-// Any adapter by its kernel number: the machine, with a USB-I2C bridge at i2c-7.
+// Any adapter by its kernel number, on a machine with the host SMBus and a USB-I2C bridge at i2c-7.
 class AdapterEntries : public testing::Test {
 protected:
     void SetUp() override { vela::test::use_virtual_machine("host 0xB00 chip; i2c 7 name=CH341 chip; i2c 9 kind=other"); }
