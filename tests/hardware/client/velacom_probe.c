@@ -222,6 +222,11 @@ int main(int argc, char** argv) {
         Object bus = i2c_bus(number(argv[2]));
         long count = number(argv[5]);
         uint8_t value = 0;
+        /* The first access lists the adapters and opens the device, as creating the root does for
+           the host adapter before smbus-bench starts its clock: it is not counted. */
+        check(CALL(bus, kBusPortRead, HRESULT(*)(Object, uint8_t, uint8_t, uint8_t*), (uint8_t)number(argv[3]),
+                   (uint8_t)number(argv[4]), &value),
+              "PortRead");
         double start = now_us();
         for (long i = 0; i < count; ++i)
             check(CALL(bus, kBusPortRead, HRESULT(*)(Object, uint8_t, uint8_t, uint8_t*), (uint8_t)number(argv[3]),
