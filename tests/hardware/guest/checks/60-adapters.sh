@@ -91,8 +91,8 @@ rig_missing_bus() {
 }
 check "tmx7410 --bus 99 names the adapters there are" rig_missing_bus
 
-# The stub logs every transfer (it is built with DEBUG), so the chipset adapter through the same
-# class shows what I2CBus itself costs.
+# The chipset adapter through the same class, beside 50-library.sh's figure for the host adapter,
+# shows what choosing an adapter by number costs.
 note "ReadSMB on i2c-stub through the library's I2CBus: $(limit 30 "$RIG_BIN/velacom_probe" bus-bench "$RIG_STUB_BUS" 0x2e 0x3e 200 2>&1) us per call"
 note "ReadSMB on the chipset adapter through the library's I2CBus: $(limit 30 "$RIG_BIN/velacom_probe" bus-bench "$RIG_I2C_BUS" 0x50 0x00 200 2>&1) us per call"
 modprobe -r i2c-stub
