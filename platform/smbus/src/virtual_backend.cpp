@@ -57,11 +57,13 @@ public:
     }
 
     uint8_t read_on_adapter(int number, uint8_t device, uint8_t reg) override {
-        return read(numbered(number), device, reg, label_of(number));
+        const Numbered adapter = numbered(number);
+        return read(adapter.bus, device, reg, adapter.label);
     }
 
     void write_on_adapter(int number, uint8_t device, uint8_t reg, uint8_t value) override {
-        write(numbered(number), device, reg, value, label_of(number));
+        const Numbered adapter = numbered(number);
+        write(adapter.bus, device, reg, value, adapter.label);
     }
 
 private:
@@ -85,20 +87,21 @@ private:
 
     static std::string bus_name(int32_t base) { return "the host SMBus at base " + hex(base); }
 
-    sim::ByteDataBus& numbered(int number) {
+    // The adapter i2c-N and how messages name it.
+    struct Numbered {
+        sim::ByteDataBus& bus;
+        std::string label;
+    };
+    Numbered numbered(int number) {
         sim::World& world = virtual_world();
-        if (number == sim::kHostAdapterNumber && world.host_bus()) return *world.host_bus();
-        if (sim::I2cAdapter* adapter = world.adapter_numbered(number)) return *adapter;
+        const std::string device = "virtual i2c-" + std::to_string(number);
+        if (sim::HostBus* host = world.host_bus(); host && number == sim::kHostAdapterNumber)
+            return {*host, adapter_label(device, host_adapter_name(host->base_address()))};
+        if (sim::I2cAdapter* adapter = world.adapter_numbered(number))
+            return {*adapter, adapter_label(device, adapter->name())};
         std::vector<std::string> known;
-        for (const AdapterListing& a : adapters())
-            known.push_back(adapter_entry(a.number, a.name));
+        for (const AdapterListing& a : adapters()) known.push_back(adapter_entry(a.number, a.name));
         no_adapter(number, known, "the virtual machine has none");
-    }
-
-    std::string label_of(int number) {
-        for (const AdapterListing& a : adapters())
-            if (a.number == number) return adapter_label("virtual i2c-" + std::to_string(number), a.name);
-        return "virtual i2c-" + std::to_string(number);
     }
 };
 
