@@ -7,19 +7,22 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
+#include "chip/adapters.h"
 #include "chip/library.h"
 
 namespace evalapp::chip {
 
-enum class Medium { printer_port, host_smbus };
+enum class Medium { printer_port, host_smbus, i2c_adapter };
 
 struct Link {
     Medium medium = Medium::host_smbus;
     int32_t port_address = 0;    // printer port: its base, as the engine reports it
     uint8_t device_address = 0;  // the form the medium takes: 8-bit write address on the
-                                 // printer port (0x5C), 7-bit on the host SMBus (0x2E)
+                                 // printer port (0x5C), 7-bit on the host SMBus and an adapter (0x2E)
     std::optional<bool> data_inverted = std::nullopt;  // printer port: the board's polarity, when known
+    Adapter adapter = {};  // i2c_adapter: which one
 
     bool on_printer_port() const { return medium == Medium::printer_port; }
     uint8_t address7() const { return on_printer_port() ? uint8_t(device_address >> 1) : device_address; }
