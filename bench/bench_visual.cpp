@@ -1,5 +1,6 @@
 // The visual display's costs on the virtual board, through the real library: one visual tick
-// (four reads and the display updates, the chart's repaint left to its own timer), a repaint
+// (four reads and the display updates with the fan trace, limit lines and events on, the
+// chart's repaint left to its own timer), a repaint
 // after an hour of ticks, a day of 1 ms ticks (memory, drawing a day down to a second, an
 // hour's export), and how soon the main window answers a click while the display runs.
 
@@ -27,6 +28,7 @@
 #include "sim/world.h"
 #include "ui/application.h"
 #include "ui/highlight_label.h"
+#include "visual/event_log.h"
 #include "visual/strip_chart.h"
 #include "visual/visual_tab.h"
 
@@ -77,8 +79,12 @@ void BM_VisualTick(benchmark::State& state) {
     VisualTab tab;
     tab.set_chip(chip.get());
     tab.enter_visual_tab();
-    tab.easy_setup_button().click();  // Easy Setup: the chip converts, the internal channel is shown
+    tab.easy_setup_button().click();  // Easy Setup: the chip converts, the limit lines are known
     tab.visual_timer().stop();  // the loop below is the timer
+    tab.strip_chart().show_fan_trace(true);
+    for (int i = 0; i < 100; ++i)  // a hundred alarms in the list and on the time axis
+        tab.strip_chart().events().add({std::chrono::system_clock::now(), evalapp::visual::EventKind::alarm, "alarm",
+                                        i % 2, 90, 85, std::nullopt});
     for (auto _ : state) tab.on_visual_timer_timeout();
     state.SetLabel(state.range(0) == 1 ? "parallel port" : "host SMBus");
 }
@@ -124,8 +130,8 @@ double draw_ms(StripChart& chart, double from, double to) {
 
 // A day of 1 ms ticks (86.4 million, both traces), fed as fast as it goes with the event loop
 // running between minutes of ticks so the chart repaints as it would; then the resident
-// memory, the time to draw a day, an hour, a minute and a second of it, and to export an hour
-// at full resolution.
+// memory, the time to draw a day, an hour, a minute and a second of it (at the tab's size and
+// at 3840 x 2160), and to export an hour at full resolution.
 void BM_ChartDay(benchmark::State& state) {
     constexpr int kHour = 3600;
     for (auto _ : state) {
@@ -148,13 +154,19 @@ void BM_ChartDay(benchmark::State& state) {
         state.counters["rss_23h_MB"] = rss_at_23h;
         state.counters["rss_24h_MB"] = rss_at_24h;
         state.counters["spilled_MB"] = double(chart.history().store().spilled_blocks()) *
-                                       double(chart.history().store().options().block_ticks) * 10.0 / 1048576.0;
+                                       double(chart.history().store().options().block_ticks) * 13.0 / 1048576.0;
         const double day = 24.0 * kHour;
         state.counters["draw_day_ms"] = draw_ms(chart, 0.0, day);
         state.counters["draw_hour_ms"] = draw_ms(chart, 5.5 * kHour, 6.5 * kHour);  // old, spilled data
         state.counters["draw_minute_ms"] = draw_ms(chart, 3.0 * kHour, 3.0 * kHour + 60.0);
         state.counters["draw_second_ms"] = draw_ms(chart, 2.0 * kHour, 2.0 * kHour + 1.0);
         state.counters["values_read_second"] = double(chart.drawn().values_read);
+        chart.resize(3840, 2160);  // a maximised window on a 4K screen
+        QCoreApplication::processEvents();
+        state.counters["draw_day_4k_ms"] = draw_ms(chart, 0.0, day);
+        state.counters["draw_hour_4k_ms"] = draw_ms(chart, 5.5 * kHour, 6.5 * kHour);
+        state.counters["draw_second_4k_ms"] = draw_ms(chart, 2.0 * kHour, 2.0 * kHour + 1.0);
+        chart.resize(393, 353);
         const QString path = QStringLiteral("/tmp/bench-visual-hour-%1.csv").arg(getpid());
         QElapsedTimer exporting;
         exporting.start();

@@ -2,6 +2,7 @@
 
 #include "com/eeprom_object.h"
 #include "com/host_adapter.h"
+#include "com/i2c_bus.h"
 #include "com/member_tables.h"
 #include "com/printer_port.h"
 #include "com/register_ports.h"
@@ -31,6 +32,7 @@ constexpr com::ServedClass kClasses[] = {
     {CLSID_DataPort, "DataPort", create_object<DataPort>, describe<_DataPort>("_DataPort", kHidden)},
     {CLSID_StatusPort, "StatusPort", create_object<StatusPort>, describe<_StatusPort>("_StatusPort", kHidden)},
     {CLSID_ControlPort, "ControlPort", create_object<ControlPort>, describe<_ControlPort>("_ControlPort", kHidden)},
+    {CLSID_I2CBus, "I2CBus", create_object<I2CBus>, describe<_I2CBus>("_I2CBus", kHidden)},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // each entry bound at its first use.
 
 #include <cstdint>
+#include <vector>
 
 #include "port/service_library.h"
 #include "vela/smbus.h"
@@ -17,12 +18,24 @@ public:
     uint8_t ReadSMB(int32_t base, int32_t device, int32_t reg);
     void WriteSMB(int32_t base, int32_t device, int32_t reg, int32_t value);
 
+    // Every I2C adapter of the machine, listed anew; and a device on one of them by number.
+    std::vector<SmbusAdapter> ListI2CAdapters();
+    uint8_t ReadBusSMB(int32_t bus, int32_t device, int32_t reg);
+    void WriteBusSMB(int32_t bus, int32_t device, int32_t reg, int32_t value);
+
 private:
+    // The entry's answer: a byte, or -1 and the service's reason as the member's error.
+    uint8_t byte_read(const char* entry, int32_t result);
+    void written(const char* entry, int32_t result);
+
     ServiceLibrary library_{"libsmbus.so"};
     struct Entries {
         decltype(&::GetSMBBA) base = nullptr;
         decltype(&::ReadSMB) read = nullptr;
         decltype(&::WriteSMB) write = nullptr;
+        decltype(&::ListI2CAdapters) list = nullptr;
+        decltype(&::ReadBusSMB) read_bus = nullptr;
+        decltype(&::WriteBusSMB) write_bus = nullptr;
     } entries_;
 };
 

@@ -161,4 +161,21 @@ std::span<const Member> members_of<_ControlPort>() {
     return table;
 }
 
+template <>
+std::span<const Member> members_of<_I2CBus>() {
+    using I = _I2CBus;
+    static constexpr Member table[] = {
+        get<&I::get_AdapterCount>("AdapterCount"),
+        method_with_result<&I::AdapterNumber>("AdapterNumber", {"Index"}),
+        method_with_result<&I::AdapterName>("AdapterName", {"Index"}),
+        method_with_result<&I::AdapterKind>("AdapterKind", {"Index"}),
+        method_with_result<&I::AdapterFunctionality>("AdapterFunctionality", {"Index"}),
+        put<&I::put_BusNumber>("BusNumber"),
+        get<&I::get_BusNumber>("BusNumber"),
+        method_with_result<&I::PortRead>("PortRead", {"DeviceAddress", "AddressPointer"}),
+        method<&I::PortWrite>("PortWrite", {"DeviceAddress", "AddressPointer", "Value"}),
+    };
+    return table;
+}
+
 }  // namespace vela::com

@@ -15,4 +15,5 @@ template <> std::span<const Member> members_of<_USB>();
 template <> std::span<const Member> members_of<_DataPort>();
 template <> std::span<const Member> members_of<_StatusPort>();
 template <> std::span<const Member> members_of<_ControlPort>();
+template <> std::span<const Member> members_of<_I2CBus>();
 }  // namespace vela::com

@@ -29,25 +29,53 @@ vela::com::ComPtr<_SMBusProtocall> engine_on_port(Library& library, int32_t port
     check(engine->put_PortAddress(int16_t(port_address)), "PortAddress");
     return engine;
 }
+// The I2CBus with the chip's adapter chosen: another chip object may have chosen another.
+vela::com::ComPtr<_I2CBus> bus_on_adapter(Library& library, int32_t number) {
+    vela::com::ComPtr<_I2CBus> bus = library.i2c_bus();
+    check(bus->put_BusNumber(number), "BusNumber");
+    return bus;
+}
 }  // namespace
 
 uint8_t Chip::read(uint8_t reg) {
-    const Transfer transfer(library_);
-    uint8_t value = 0;
-    if (link_.on_printer_port())
-        check(engine_on_port(library_, link_.port_address)->PortRead(link_.device_address, reg, &value), "PortRead");
-    else
-        check(library_.host_adapter()->PortRead(link_.device_address, reg, &value), "PortRead");
+    const uint8_t value = transfer_read(reg);
+    tell({reg, value, false});
     return value;
 }
 
 void Chip::write(uint8_t reg, uint8_t value) {
+    transfer_write(reg, value);
+    tell({reg, value, true});
+}
+
+uint8_t Chip::transfer_read(uint8_t reg) {
+    const Transfer transfer(library_);
+    uint8_t value = 0;
+    switch (link_.medium) {
+        case Medium::printer_port:
+            check(engine_on_port(library_, link_.port_address)->PortRead(link_.device_address, reg, &value),
+                  "PortRead");
+            break;
+        case Medium::host_smbus:
+            check(library_.host_adapter()->PortRead(link_.device_address, reg, &value), "PortRead");
+            break;
+        case Medium::i2c_adapter:
+            check(bus_on_adapter(library_, link_.adapter.number)->PortRead(link_.device_address, reg, &value),
+                  "PortRead");
+            break;
+    }
+    return value;
+}
+
+void Chip::transfer_write(uint8_t reg, uint8_t value) {
     const Transfer transfer(library_);
     if (link_.on_printer_port()) {
         // The engine takes both by reference; what it does to them stays here.
         uint8_t reg_copy = reg, data = value;
         check(engine_on_port(library_, link_.port_address)->PortWrite(link_.device_address, &reg_copy, &data),
               "PortWrite");
+    } else if (link_.medium == Medium::i2c_adapter) {
+        check(bus_on_adapter(library_, link_.adapter.number)->PortWrite(link_.device_address, reg, value), "PortWrite");
     } else {
         check(library_.host_adapter()->PortWrite(link_.device_address, reg, value), "PortWrite");
     }

@@ -1,6 +1,7 @@
 #include "chip/device_search.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <stdexcept>
 
 #include "chip/acknowledge.h"
@@ -58,8 +59,11 @@ void DeviceSearch::run_search(const SearchMedia& media, SearchProgress& progress
     searched_ = media;
     parallel_port_causes_.clear();
     smbus_causes_.clear();
+    adapter_causes_.clear();
+    places_.clear();
     if (media.parallel_port) noting_failure(parallel_port_causes_, {}, [&] { search_parallel_ports(progress); });
     if (media.smbus) noting_failure(smbus_causes_, {}, [&] { search_smbus(progress); });
+    if (media.usb) noting_failure(adapter_causes_, QStringLiteral("I2C adapters: "), [&] { search_adapters(progress); });
 }
 
 // "Printer port 378h: ", for the causes met on the port selected now.
@@ -93,6 +97,7 @@ void DeviceSearch::search_port(uint8_t index) {
     noting_failure(parallel_port_causes_, where, [&] {
         check(library_.printer_port()->put_PortAddressIndex(index), "PortAddressIndex");
         where = selected_port_label();
+        places_ << QStringLiteral("printer port ") + where.section(u' ', 2, 2).chopped(1);
         selected = true;
     });
     if (!selected) return;
@@ -119,6 +124,7 @@ void DeviceSearch::probe_candidates(uint8_t port_index) {
 void DeviceSearch::search_smbus(SearchProgress& progress) {
     const int step = kProgressPerMedium / int(candidate_addresses_.size());
     const auto adapter = library_.host_adapter();
+    places_ << QStringLiteral("the on-board SMBus");
     for (const uint8_t candidate : candidate_addresses_) {
         progress.advance(step);
         const uint8_t address7 = candidate / 2;
@@ -130,11 +136,35 @@ void DeviceSearch::search_smbus(SearchProgress& progress) {
     }
 }
 
+void DeviceSearch::search_adapters(SearchProgress& progress) {
+    const std::vector<Adapter> adapters = other_adapters(library_);
+    if (adapters.empty()) adapter_causes_ << QStringLiteral("No I2C adapter on this machine besides the chipset's SMBus.");
+    const int step = kProgressPerMedium / std::max(1, int(adapters.size()));
+    for (const Adapter& adapter : adapters) {
+        progress.advance(step);
+        places_ << adapter_text(adapter.number, adapter.name, adapter.kind);
+        const QString where = places_.back() + QStringLiteral(": ");
+        noting_failure(adapter_causes_, where, [&] { probe_adapter(adapter); });
+    }
+}
+
+void DeviceSearch::probe_adapter(const Adapter& adapter) {
+    const auto bus = library_.i2c_bus();
+    check(bus->put_BusNumber(adapter.number), "BusNumber");
+    for (const uint8_t candidate : candidate_addresses_) {
+        const uint8_t address7 = candidate / 2;
+        uint8_t company_id = 0;
+        check(bus->PortRead(address7, kCompanyId, &company_id), "PortRead");
+        if (company_id == kCompanyIdValue) adapter_results_.push_back({adapter, address7});
+    }
+}
+
 ResultList DeviceSearch::fill_result_list() {
     ResultList list;
     entry_addresses_.clear();
     add_parallel_port_entries(list);
     add_smbus_entries(list);
+    add_adapter_entries(list);
     add_causes(list);
     if (list.found()) {
         list.result_text = QStringLiteral("Please select one of the ") + kChipName + QStringLiteral("s found above.");
@@ -164,9 +194,19 @@ void DeviceSearch::add_smbus_entries(ResultList& list) {
     }
 }
 
+void DeviceSearch::add_adapter_entries(ResultList& list) {
+    int entry_number = 0;
+    for (const AdapterFind& find : adapter_results_) {
+        const QString adapter = adapter_text(find.adapter.number, find.adapter.name, find.adapter.kind);
+        list.entries << adapter_entry(find.address7, adapter, ++entry_number);
+        entry_addresses_.push_back(find.address7);
+    }
+}
+
 void DeviceSearch::add_causes(ResultList& list) const {
     if (searched_.parallel_port && pp_results_.empty()) list.causes << parallel_port_causes_;
     if (searched_.smbus && smbus_results_.empty()) list.causes << smbus_causes_;
+    if (searched_.usb && adapter_results_.empty()) list.causes << adapter_causes_;
 }
 
 Link DeviceSearch::finish_search(const QString& entry_text, int position) {
@@ -175,6 +215,7 @@ Link DeviceSearch::finish_search(const QString& entry_text, int position) {
     switch (trailer.kind) {
         case EntryTrailer::Kind::parallel_port: link = finish_on_parallel_port(trailer.value); break;
         case EntryTrailer::Kind::smbus: link = finish_on_smbus(uint8_t(trailer.value)); break;
+        case EntryTrailer::Kind::adapter: link = finish_on_adapter(trailer.value); break;
         case EntryTrailer::Kind::none: throw std::invalid_argument("Not a search result: " + entry_text.toStdString());
     }
     search_finished_ = true;
@@ -208,9 +249,22 @@ Link DeviceSearch::finish_on_smbus(uint8_t address7) {
     return Link{.medium = Medium::host_smbus};
 }
 
+// The adapter is chosen on the library's I2CBus, as the engine's port is for a board.
+Link DeviceSearch::finish_on_adapter(int entry_number) {
+    Link link{.medium = Medium::i2c_adapter};
+    attempt([&] {
+        const AdapterFind& find = adapter_results_.at(std::size_t(entry_number - 1));
+        link.adapter = find.adapter;
+        check(library_.i2c_bus()->put_BusNumber(find.adapter.number), "BusNumber");
+    });
+    attempt([&] { check(library_.root().put_PortType(kPortTypeI2cAdapter), "PortType"); });
+    return link;
+}
+
 void DeviceSearch::clear_results() {
     pp_results_.clear();
     smbus_results_.clear();
+    adapter_results_.clear();
     entry_addresses_.clear();
 }
 

@@ -46,6 +46,15 @@ ComPtr<_SMBus> Library::host_adapter() {
     return adapter;
 }
 
+ComPtr<_I2CBus> Library::i2c_bus() {
+    ComPtr<_I2CBus>& bus = state_->i2c_bus;
+    if (!bus)
+        check(CoCreateInstance(vela::velacom::CLSID_I2CBus, nullptr, CLSCTX_INPROC_SERVER, _I2CBus::kIids[0],
+                               reinterpret_cast<void**>(bus.put())),
+              "Creating VelaCom.I2CBus");
+    return bus;
+}
+
 int32_t Library::host_smbus_base_address() {
     int32_t base = 0;
     check(host_adapter()->get_SMBusBaseAddress(&base), "SMBusBaseAddress");

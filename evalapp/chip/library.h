@@ -14,6 +14,7 @@ namespace evalapp::chip {
 // The root object's PortType, which records the medium chosen.
 inline constexpr int16_t kPortTypeParallel = 0;
 inline constexpr int16_t kPortTypeSmbus = 1;
+inline constexpr int16_t kPortTypeI2cAdapter = 2;  // the program's own: a chip on an adapter chosen by number
 
 class Library {
 public:
@@ -27,6 +28,9 @@ public:
     vela::com::ComPtr<_PrinterPort> printer_port();
     vela::com::ComPtr<_SMBusProtocall> engine();
     vela::com::ComPtr<_SMBus> host_adapter();
+    // The library's I2CBus object, made the first time it is needed and shared by the copies;
+    // throws LinkError when it cannot be created (a library older than the class).
+    vela::com::ComPtr<_I2CBus> i2c_bus();
 
     int32_t host_smbus_base_address();
     // The engine's Portout and Portin; a value outside 0..255 is an overflow before anything
@@ -42,6 +46,7 @@ public:
 private:
     struct State {
         vela::com::ComPtr<_VelaComPort> root;
+        vela::com::ComPtr<_I2CBus> i2c_bus;
         bool busy = false;
     };
     std::shared_ptr<State> state_;

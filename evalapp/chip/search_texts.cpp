@@ -8,6 +8,7 @@ namespace {
 // The blanks push the trailer out of sight in the list box.
 constexpr int kParallelPortPadding = 50;
 constexpr int kSmbusPadding = 98;
+constexpr int kAdapterPadding = 120;  // past the longest adapter name the kernel gives
 }  // namespace
 
 QString hex_text(uint32_t value) { return QString::number(value, 16).toUpper(); }
@@ -24,13 +25,22 @@ QString smbus_entry(uint8_t address7) {
            hex_text(address7);
 }
 
+QString adapter_entry(uint8_t address7, const QString& adapter, int entry_number) {
+    return QStringLiteral("An ") + kChipName + QStringLiteral(" was found at:") + hex_text(address7) +
+           QStringLiteral("h, on ") + adapter + QString(kAdapterPadding, u' ') + QStringLiteral("I2C ") +
+           QString::number(entry_number);
+}
+
 EntryTrailer read_trailer(const QString& entry_text) {
     static const QRegularExpression parallel_port(QStringLiteral("Printer ([0-9]+)$"));
     static const QRegularExpression smbus(QStringLiteral("SMBus([0-9A-F]{1,2})$"));
+    static const QRegularExpression adapter(QStringLiteral("I2C ([0-9]+)$"));
     if (const auto m = parallel_port.match(entry_text); m.hasMatch())
         return {EntryTrailer::Kind::parallel_port, m.captured(1).toInt()};
     if (const auto m = smbus.match(entry_text); m.hasMatch())
         return {EntryTrailer::Kind::smbus, m.captured(1).toInt(nullptr, 16)};
+    if (const auto m = adapter.match(entry_text); m.hasMatch())
+        return {EntryTrailer::Kind::adapter, m.captured(1).toInt()};
     return {};
 }
 

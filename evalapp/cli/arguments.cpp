@@ -20,6 +20,7 @@ constexpr OptionRule kOptions[] = {
     {"--smbus", false},       {"--parallel", false}, {"--base", true},     {"--address", true},
     {"--celsius", false},     {"--json", false},     {"--dry-run", false}, {"--interval", true},
     {"--count", true},        {"--csv", true},       {"--eeprom-address", true}, {"--version", false},
+    {"--bus", true},          {"--i2c", false},
 };
 
 const OptionRule* find_option(std::string_view name) {

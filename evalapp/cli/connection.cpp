@@ -1,5 +1,6 @@
 #include "cli/connection.h"
 
+#include "cli/bus.h"
 #include "cli/failure.h"
 #include "cli/numbers.h"
 #include "chip/acknowledge.h"
@@ -68,6 +69,13 @@ chip::Link use_host_smbus(chip::Library& library, const LinkChoice& choice) {
     return {.medium = chip::Medium::host_smbus, .device_address = choice.address7};
 }
 
+chip::Link use_adapter(chip::Library& library, const LinkChoice& choice) {
+    const chip::Adapter adapter = find_bus(chip::list_adapters(library), choice.bus);
+    check(library.i2c_bus()->put_BusNumber(adapter.number), "BusNumber");
+    check(library.root().put_PortType(chip::kPortTypeI2cAdapter), "PortType");
+    return {.medium = chip::Medium::i2c_adapter, .device_address = choice.address7, .adapter = adapter};
+}
+
 // From here on a transfer the chip does not acknowledge fails, instead of reading as 0xFF: a
 // verb never reports a value the chip did not send. The host SMBus fails such transfers anyway.
 std::unique_ptr<chip::Chip> insisting_on_acknowledge(std::unique_ptr<chip::Chip> chip) {
@@ -81,7 +89,8 @@ void require_tmx7410(chip::Chip& chip) {
     if (company_id == kCompanyIdValue) return;
     std::string hint = connection.parallel_port ? std::string("check the board and its cable, try ") +
                                                       (connection.inverted ? "--normal" : "--inverted")
-                                                : std::string("check --address and --base");
+                       : connection.adapter ? std::string("check the wiring to the adapter, --address and --bus")
+                                            : std::string("check --address and --base");
     throw Failure(Exit::not_found, "no TMX7410 answers on " + describe(connection) + ": its Company ID (0x3E) reads " +
                                        hex(company_id) + ", a TMX7410's reads 0x41; " + hint +
                                        ", or let tmx7410 detect search");
@@ -90,6 +99,9 @@ void require_tmx7410(chip::Chip& chip) {
 }  // namespace
 
 std::string describe(const Connection& c) {
+    if (c.adapter)
+        return chip::adapter_text(c.adapter->number, c.adapter->name, c.adapter->kind).toStdString() + ", address " +
+               hex(c.address7);
     if (c.parallel_port)
         return "printer port " + hex(c.port, 3) + " (" + (c.inverted ? "inverted" : "normal") + " polarity), address " +
                hex(c.address7);
@@ -106,20 +118,22 @@ Connection connection_of(chip::Chip& chip) {
         check(chip.library().engine()->get_DataInverted(&inverted), "DataInverted");
         connection.port = uint16_t(link.port_address);
         connection.inverted = inverted != VARIANT_FALSE;
+    } else if (link.medium == chip::Medium::i2c_adapter) {
+        connection.adapter = link.adapter;
     } else {
         connection.port = uint16_t(chip.library().host_smbus_base_address());
     }
     return connection;
 }
 
-ChipSearch::ChipSearch(chip::Library library, bool parallel_port, bool smbus, std::optional<int32_t> base)
+ChipSearch::ChipSearch(chip::Library library, const chip::SearchMedia& media, std::optional<int32_t> base)
     : search_(std::move(library)) {
     // The search counts a failure as "nothing found there"; a library that cannot even be
     // created is not that.
     search_.library().root();
-    if (smbus) use_host_base(search_.library(), base);
+    if (media.smbus) use_host_base(search_.library(), base);
     NoProgress progress;
-    search_.run_search({.parallel_port = parallel_port, .smbus = smbus}, progress);
+    search_.run_search(media, progress);
     list_ = search_.fill_result_list();
 }
 
@@ -134,12 +148,13 @@ std::unique_ptr<chip::Chip> connect(const LinkChoice& choice, bool require_chip)
     switch (choice.medium) {
     case LinkChoice::Medium::parallel_port: link = use_parallel_port(library, choice); break;
     case LinkChoice::Medium::smbus: link = use_host_smbus(library, choice); break;
+    case LinkChoice::Medium::adapter: link = use_adapter(library, choice); break;
     case LinkChoice::Medium::first_found: {
-        ChipSearch search(library, true, true, choice.base);
+        ChipSearch search(library, {.parallel_port = true, .smbus = true, .usb = true}, choice.base);
         if (search.count() == 0) {
-            std::string text = "no TMX7410 found on the parallel ports or the host SMBus";
+            std::string text = "no TMX7410 found on the parallel ports, the host SMBus or the other I2C adapters";
             for (const QString& cause : search.causes()) text += "\n  " + cause.toStdString();
-            throw Failure(Exit::not_found, text + "\ncheck the connections, or name the chip with --port or --smbus");
+            throw Failure(Exit::not_found, text + "\ncheck the connections, or name the chip with --port, --smbus or --bus");
         }
         return insisting_on_acknowledge(search.use(0));
     }

@@ -7,15 +7,36 @@
 
 namespace evalapp::cli {
 
-Exit run_detect(const Arguments& arguments, Output& output) {
-    allow_only(arguments, {"--parallel", "--smbus", "--base"});
-    if (!arguments.words.empty()) usage_error("detect takes no arguments; see tmx7410 detect --help");
-    const bool both = !arguments.has("--parallel") && !arguments.has("--smbus");
-    const bool smbus = both || arguments.has("--smbus");
-    if (arguments.has("--base") && !smbus) usage_error("--base is for the host SMBus: give --smbus too");
-    const std::optional<int32_t> base = smbus ? base_choice(arguments) : std::nullopt;
+namespace {
 
-    ChipSearch search(chip::Library(), both || arguments.has("--parallel"), smbus, base);
+// Without any medium named, every one.
+chip::SearchMedia media_of(const Arguments& arguments) {
+    chip::SearchMedia media{arguments.has("--parallel"), arguments.has("--smbus"), arguments.has("--i2c")};
+    if (media.ticked() == 0) media = {true, true, true};
+    return media;
+}
+
+void print_find(std::ostream& out, const Connection& where, uint8_t revision) {
+    if (where.adapter)
+        out << "i2c " << where.adapter->number << " -";
+    else if (where.parallel_port)
+        out << "parallel " << hex(where.port, 3) << ' ' << (where.inverted ? "inverted" : "normal");
+    else
+        out << "smbus " << hex(where.port, 3) << " -";
+    out << ' ' << hex(where.address7) << ' ' << hex(revision) << '\n';
+}
+
+}  // namespace
+
+Exit run_detect(const Arguments& arguments, Output& output) {
+    allow_only(arguments, {"--parallel", "--smbus", "--i2c", "--base"});
+    if (!arguments.words.empty()) usage_error("detect takes no arguments; see tmx7410 detect --help");
+    const chip::SearchMedia media = media_of(arguments);
+    if (arguments.has("--base") && !media.smbus) usage_error("--base is for the host SMBus: give --smbus too");
+    const std::optional<int32_t> base = media.smbus ? base_choice(arguments) : std::nullopt;
+
+    ChipSearch search(chip::Library(), media, base);
+    output.err << "searched: " << search.places().join(QStringLiteral("; ")).toStdString() << '\n';
     if (search.count() == 0) {
         std::string text = "no TMX7410 found";
         for (const QString& cause : search.causes()) text += "\n  " + cause.toStdString();
@@ -23,11 +44,7 @@ Exit run_detect(const Arguments& arguments, Output& output) {
     }
     for (int index = 0; index < search.count(); ++index) {
         const std::unique_ptr<chip::Chip> found = search.use(index);
-        const Connection where = connection_of(*found);
-        const uint8_t revision = found->read(chip::reg::kRevision);
-        output.out << (where.parallel_port ? "parallel " : "smbus ") << hex(where.port, 3) << ' '
-                   << (where.parallel_port ? (where.inverted ? "inverted" : "normal") : "-") << ' '
-                   << hex(where.address7) << ' ' << hex(revision) << '\n';
+        print_find(output.out, connection_of(*found), found->read(chip::reg::kRevision));
     }
     return Exit::ok;
 }

@@ -77,12 +77,14 @@ Exit run_eeprom(const Arguments& arguments, Output& output) {
     const uint8_t address7 = eeprom_address(arguments);
     LinkChoice choice = link_choice(arguments);
     if (choice.medium == LinkChoice::Medium::smbus) usage_error("the EEPROM is on the evaluation board: give --port, not --smbus");
+    if (choice.medium == LinkChoice::Medium::adapter) usage_error("the EEPROM is on the evaluation board: give --port, not --bus");
 
     // A board found by the search is on a parallel port; the first find may not be.
     const std::unique_ptr<chip::Chip> chip = connect(choice, choice.medium != LinkChoice::Medium::parallel_port);
     const Connection board = connection_of(*chip);
     if (!board.parallel_port)
-        throw Failure(Exit::not_found, "the first TMX7410 found is on the host SMBus, not on a board; give --port");
+        throw Failure(Exit::not_found, std::string("the first TMX7410 found is on ") +
+                                           (board.adapter ? "an I2C adapter" : "the host SMBus") + ", not on a board; give --port");
     const auto eeprom = eeprom_driver(chip->library(), board, address7);
     if (writing) {
         check(eeprom->put_FrameDelay(kWriteCycleSeconds), "FrameDelay");

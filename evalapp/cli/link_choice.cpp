@@ -47,12 +47,17 @@ uint8_t chip_address(const Arguments& arguments) {
 
 LinkChoice from_command_line(const Arguments& arguments) {
     LinkChoice choice;
-    if (arguments.has("--port") && arguments.has("--smbus")) usage_error("choose one medium: --port or --smbus");
+    if (int(arguments.has("--port")) + int(arguments.has("--smbus")) + int(arguments.has("--bus")) > 1)
+        usage_error("choose one medium: --port, --smbus or --bus");
     if (const auto port = arguments.value("--port")) {
         choice.medium = LinkChoice::Medium::parallel_port;
         choice.port = uint16_t(hex_argument(*port, kMaxIoAddress, "--port"));
     } else if (arguments.has("--smbus")) {
         choice.medium = LinkChoice::Medium::smbus;
+    } else if (const auto bus = arguments.value("--bus")) {
+        if (bus->empty()) usage_error("--bus needs an adapter: its number (7), /dev/i2c-7 or its name (tmx7410 buses)");
+        choice.medium = LinkChoice::Medium::adapter;
+        choice.bus = *bus;
     }
     return choice;
 }
@@ -61,13 +66,20 @@ LinkChoice from_environment() {
     LinkChoice choice;
     const auto port = variable("TMX7410_PORT");
     const bool smbus = variable_flag("TMX7410_SMBUS");
+    const auto bus = variable("TMX7410_BUS");
     if (port && smbus) usage_error("TMX7410_PORT and TMX7410_SMBUS=1 name two media; unset one");
+    if (bus && !bus->empty() && (port || smbus))
+        usage_error(std::string("TMX7410_BUS and ") + (port ? "TMX7410_PORT" : "TMX7410_SMBUS=1") +
+                    " name two media; unset one");
     if (port) {
         choice.medium = LinkChoice::Medium::parallel_port;
         choice.port = uint16_t(variable_hex("TMX7410_PORT", *port, kMaxIoAddress));
         choice.inverted = variable_flag("TMX7410_INVERTED");
     } else if (smbus) {
         choice.medium = LinkChoice::Medium::smbus;
+    } else if (bus && !bus->empty()) {
+        choice.medium = LinkChoice::Medium::adapter;
+        choice.bus = *bus;
     }
     return choice;
 }
@@ -91,9 +103,11 @@ LinkChoice link_choice(const Arguments& arguments) {
     }
     choice.address7 = chip_address(arguments);
     if (choice.medium == LinkChoice::Medium::first_found && choice.address7 != kChipAddress7)
-        usage_error("the search looks for the TMX7410 at 0x2E only; give --port or --smbus with --address");
-    if (choice.medium != LinkChoice::Medium::parallel_port) choice.base = base_choice(arguments);
-    else if (arguments.has("--base")) usage_error("--base is the host SMBus's base address, not a board's: drop it or give --smbus");
+        usage_error("the search looks for the TMX7410 at 0x2E only; give --port, --smbus or --bus with --address");
+    const bool host_may_be_used = choice.medium == LinkChoice::Medium::smbus || choice.medium == LinkChoice::Medium::first_found;
+    if (host_may_be_used) choice.base = base_choice(arguments);
+    else if (arguments.has("--base"))
+        usage_error("--base is the host SMBus's base address, not a board's or an adapter's: drop it or give --smbus");
     return choice;
 }
 

@@ -2,7 +2,8 @@
 
 namespace evalapp::cli {
 
-const std::vector<std::string_view> kLinkOptions{"--port", "--inverted", "--normal", "--smbus", "--base", "--address"};
+const std::vector<std::string_view> kLinkOptions{"--port",    "--inverted", "--normal", "--smbus",
+                                                "--base",    "--address",  "--bus"};
 
 const std::string_view kLinkHelp =
     "\n"
@@ -11,27 +12,44 @@ const std::string_view kLinkHelp =
     "  --inverted       the board's data lines are inverted (--normal: they are not, the default)\n"
     "  --smbus          the chip on the host SMBus\n"
     "  --base HEX       the host SMBus controller's base address, when not the one the library finds\n"
-    "  --address HEX    the chip's 7-bit address with --port or --smbus (2E)\n"
+    "  --bus BUS        the chip on I2C adapter BUS: its number (7), /dev/i2c-7 or its name\n"
+    "                   (\"CH341 I2C USB bus 003 device 005\"); tmx7410 buses lists them\n"
+    "  --address HEX    the chip's 7-bit address with --port, --smbus or --bus (2E)\n"
     "The environment can hold them: TMX7410_PORT, TMX7410_INVERTED=1, TMX7410_SMBUS=1,\n"
-    "TMX7410_BASE, TMX7410_ADDRESS; options on the command line come first. VELA_DEVICES,\n"
+    "TMX7410_BASE, TMX7410_BUS, TMX7410_ADDRESS; options on the command line come first. VELA_DEVICES,\n"
     "VELA_VIRTUAL_BOARD and VELA_TRACE choose the machine as for the program (README).\n";
 
 namespace {
 
 constexpr std::string_view kDetectHelp =
-    "usage: tmx7410 detect [--parallel] [--smbus [--base HEX]]\n"
+    "usage: tmx7410 detect [--parallel] [--smbus [--base HEX]] [--i2c]\n"
     "\n"
-    "Searches the parallel ports (in both polarities) and the host SMBus for TMX7410s, as the\n"
-    "program's wizard does, and prints one line per chip found:\n"
+    "Searches the parallel ports (in both polarities), the host SMBus and every other I2C\n"
+    "adapter (USB-I2C bridges and the like) for TMX7410s, as the program's wizard does, says on\n"
+    "standard error where it searched, and prints one line per chip found:\n"
     "  MEDIUM PORT POLARITY ADDRESS REVISION\n"
     "  parallel 0x378 normal 0x2E 0x20\n"
     "  smbus 0xB00 - 0x2E 0x20\n"
-    "PORT is the parallel port's base, or the host SMBus controller's; ADDRESS the 7-bit address.\n"
+    "  i2c 7 - 0x2E 0x20\n"
+    "PORT is the parallel port's base, the host SMBus controller's, or the adapter's number (as\n"
+    "--bus takes it); ADDRESS the 7-bit address.\n"
     "Exit code 1 when none is found, with what the search met on each medium.\n"
     "\n"
-    "  --parallel       search the parallel ports (without --parallel or --smbus: both media)\n"
+    "  --parallel       search the parallel ports (without --parallel, --smbus or --i2c: all)\n"
     "  --smbus          search the host SMBus\n"
-    "  --base HEX       the host SMBus controller's base address (TMX7410_BASE)\n";
+    "  --base HEX       the host SMBus controller's base address (TMX7410_BASE)\n"
+    "  --i2c            search the I2C adapters other than the host SMBus\n";
+
+constexpr std::string_view kBusesHelp =
+    "usage: tmx7410 buses\n"
+    "\n"
+    "Lists the machine's I2C adapters as i2cdetect -l does, one per line, tab-separated:\n"
+    "  i2c-0   chipset   SMBus I801 adapter at f040                 smbus\n"
+    "  i2c-7   usb       CH341 I2C USB bus 003 device 005           i2c\n"
+    "the device, its kind (chipset: the chipset's SMBus, which --smbus reaches; usb: a USB-I2C\n"
+    "bridge; other), its name, and whether it carries I2C or only SMBus transfers (unknown:\n"
+    "its /dev/i2c-N could not be opened). --bus takes the number, the device or the name.\n"
+    "Exit code 1 when there is none.\n";
 
 constexpr std::string_view kGetHelp =
     "usage: tmx7410 get [--celsius] [LINK OPTIONS] REG...\n"
@@ -105,7 +123,9 @@ constexpr std::string_view kEepromHelp =
 
 const std::vector<Verb>& verbs() {
     static const std::vector<Verb> all{
-        {"detect", "find every TMX7410 on the parallel ports and the host SMBus", kDetectHelp, false, run_detect},
+        {"detect", "find every TMX7410 on the parallel ports, the host SMBus and the I2C adapters", kDetectHelp, false,
+         run_detect},
+        {"buses", "list the I2C adapters (as i2cdetect -l) with their kind", kBusesHelp, false, run_buses},
         {"get", "read registers", kGetHelp, true, run_get},
         {"set", "write registers and read them back", kSetHelp, true, run_set},
         {"dump", "read every register of the map (--json for load)", kDumpHelp, true, run_dump},

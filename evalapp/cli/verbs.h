@@ -31,6 +31,7 @@ extern const std::vector<std::string_view> kLinkOptions;
 extern const std::string_view kLinkHelp;
 
 Exit run_detect(const Arguments& arguments, Output& output);
+Exit run_buses(const Arguments& arguments, Output& output);
 Exit run_get(const Arguments& arguments, Output& output);
 Exit run_set(const Arguments& arguments, Output& output);
 Exit run_dump(const Arguments& arguments, Output& output);

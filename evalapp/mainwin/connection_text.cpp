@@ -36,6 +36,7 @@ QString connection_text(const Connection& c) {
         case Connection::Medium::host_smbus:
             return device + QStringLiteral(" on the on-board SMBus") +
                    (c.smbus_base ? QStringLiteral(" at ") + hex_text(*c.smbus_base) + QStringLiteral("h") : QString());
+        case Connection::Medium::i2c_adapter: return device + QStringLiteral(" on ") + c.adapter;
         case Connection::Medium::none: break;
     }
     return QStringLiteral("No ") + chip::kChipName + QStringLiteral(" chosen yet");
@@ -50,6 +51,9 @@ Connection connection_of(chip::Chip& chip) {
         c.medium = Connection::Medium::printer_port;
         c.port_address = uint16_t(link.port_address);
         c.data_inverted = link.data_inverted;
+    } else if (link.medium == chip::Medium::i2c_adapter) {
+        c.medium = Connection::Medium::i2c_adapter;
+        c.adapter = chip::adapter_text(link.adapter.number, link.adapter.name, link.adapter.kind);
     } else {
         c.medium = Connection::Medium::host_smbus;
         c.smbus_base = reported<uint16_t>([&] { return uint16_t(chip.library().host_smbus_base_address()); });

@@ -1,8 +1,8 @@
 #include "mainwin/main_form.h"
 
 #include <QApplication>
-#include <QPushButton>
 #include <QCloseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -18,13 +18,16 @@
 #include "mainwin/frm_about.h"
 #include "mainwin/program_info.h"
 #include "mainwin/title_page.h"
+#include "mainwin/window_settings.h"
 #include "mainwin/windows_font.h"
 #include "registers/read_write_tab.h"
 #include "search/init_form.h"
 #include "search/legacy/legacy_wizard.h"
+#include "ui/centred_contents.h"
 #include "ui/form_pointer.h"
 #include "ui/highlight_label.h"
 #include "ui/twips.h"
+#include "visual/strip_chart.h"
 #include "visual/visual_tab.h"
 
 namespace evalapp::mainwin {
@@ -35,17 +38,17 @@ namespace {
 constexpr std::array<int32_t, 3> kTabTopics{ContextIDs::topic_main_window, ContextIDs::topic_read_write,
                                             ContextIDs::topic_visual_display};
 
-constexpr Qt::WindowFlags kFixedWindow = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+// The size the window was drawn for: it opens at it and grows from it.
+constexpr QSize kDesignedSize(ui::px(9720), ui::px(5760));
 
 }  // namespace
 
 MainForm::MainForm(chip::Library library, QWidget* parent)
-    : QWidget(parent, kFixedWindow), library_(std::move(library)), tabs_(new QTabWidget(this)) {
+    : QWidget(parent, Qt::Window), library_(std::move(library)), tabs_(new QTabWidget(this)) {
     setWindowTitle(program_title());
     setFont(windows_font(8));
-    setFixedSize(ui::px(9720), ui::px(5760));
+    setMinimumSize(kDesignedSize);
+    resize(kDesignedSize);
     build_tabs();
     track_pointer_on_tab_control();
     auto* help_key = new QShortcut(QKeySequence::HelpContents, this);
@@ -65,6 +68,7 @@ void MainForm::build_tabs() {
     tabs_->addTab(title_, QStringLiteral("Main"));
     tabs_->addTab(read_write_, QStringLiteral("Read/Write"));
     tabs_->addTab(visual_, QStringLiteral("Visual Display"));
+    new ui::CentredContents(*read_write_);  // its panel keeps its drawn size in a larger window
     tabs_->setCurrentIndex(0);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -164,7 +168,7 @@ void MainForm::on_tabs_pointer_moved(const QPointF& global_position) {
 void MainForm::setVisible(bool visible) {
     if (visible && !placed_ && !isVisible()) {
         placed_ = true;
-        centre_on_owner();
+        if (!restore_window_geometry(*this)) centre_on_owner();
     }
     if (visible && !isVisible()) show_connection();
     QWidget::setVisible(visible);
@@ -178,8 +182,15 @@ void MainForm::centre_on_owner() {
     move(area.center() - QPoint(width() / 2, height() / 2));
 }
 
-// No close handling of its own: the program ends with this window, help windows or not.
+// The program ends with this window, help windows or not. A user closing it is asked first
+// when the chart holds history in no file; a close from a signal is not.
 void MainForm::closeEvent(QCloseEvent* event) {
+    if (event->spontaneous() &&
+        !visual_->strip_chart().may_discard_history(QStringLiteral("Closing ends the program"))) {
+        event->ignore();
+        return;
+    }
+    save_window_geometry(*this);
     QWidget::closeEvent(event);
     QCoreApplication::quit();
 }

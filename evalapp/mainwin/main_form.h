@@ -1,7 +1,8 @@
 #pragma once
-// MainForm: the evaluation window the wizards open once a device is chosen: a fixed-size
-// window with one tab control holding the title page, the register panel and the visual
-// display. Closing it ends the program.
+// MainForm: the evaluation window the wizards open once a device is chosen: one tab control
+// holding the title page, the register panel and the visual display. It opens at the size it
+// was drawn for (or where the user left it last time) and can be made larger or maximised.
+// Closing it ends the program.
 
 #include <QPointer>
 #include <QWidget>
@@ -59,8 +60,8 @@ public:
     // Writes the device in use into the Main tab.
     void show_connection();
 
-    // Shown the first time, the window is centred on its owner: its parent's window, else the
-    // window that was active, else the screen.
+    // Shown the first time, the window takes its remembered place and size, or is centred on
+    // its owner: its parent's window, else the window that was active, else the screen.
     void setVisible(bool visible) override;
 
 protected:

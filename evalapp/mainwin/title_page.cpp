@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <algorithm>
 
 #include "mainwin/chip_picture.h"
 #include "mainwin/program_info.h"
@@ -56,12 +57,17 @@ void TitlePage::showEvent(QShowEvent* event) {
     place_controls();
 }
 
-// Tab-control coordinates less where this page sits on the tab control.
+// Tab-control coordinates less where this page sits on the tab control; on a tab control
+// larger than drawn, the page's contents stay together in its middle.
 void TitlePage::place_controls() {
     QWidget* control = parentWidget();
     while (control && !qobject_cast<QTabWidget*>(control)) control = control->parentWidget();
     const QPoint origin = control ? mapTo(control, QPoint(0, 0)) : QPoint(0, 0);
-    auto place = [&](QWidget* widget, const QRect& on_control) { widget->setGeometry(on_control.translated(-origin)); };
+    const QSize grown = control ? control->size() - QSize(ui::px(9720), ui::px(5760)) : QSize(0, 0);
+    const QPoint centring(std::max(0, grown.width() / 2), std::max(0, grown.height() / 2));
+    auto place = [&](QWidget* widget, const QRect& on_control) {
+        widget->setGeometry(on_control.translated(centring - origin));
+    };
     place(chip_picture_, ui::twips_rect(360, 780, 3015, 4515));
     place(program_title_label_, ui::twips_rect(3600, 780, 5850, 1155));
     place(version_caption_label_, QRect(QPoint(ui::px(3600), ui::px(1980)), version_caption_label_->sizeHint()));

@@ -167,6 +167,29 @@ void InitForm::offer_media(long build) {
     if (is_windows_95(build))
         refuse_medium(*controls_.usb_box, *controls_.usb_description,
                       QStringLiteral("Sorry, USB communication is not supported on Windows 95."));
+    else
+        offer_adapters();
+}
+
+// The USB box covers every I2C adapter but the chipset's SMBus (USB-I2C bridges above all),
+// and shows only when the machine has one, ticked: whoever plugged a bridge in means to use it.
+// A library that cannot list adapters leaves the box hidden, as it always was.
+void InitForm::offer_adapters() {
+    std::vector<chip::Adapter> adapters;
+    try {
+        adapters = chip::other_adapters(library_);
+    } catch (const chip::LinkError&) {
+        return;
+    }
+    if (adapters.empty()) return;
+    QStringList names;
+    for (const chip::Adapter& a : adapters) names << chip::adapter_text(a.number, a.name, a.kind);
+    controls_.usb_description->setText(QStringLiteral("USB-I2C bridges and other I2C adapters: ") +
+                                       names.join(QStringLiteral("; ")));
+    controls_.usb_description->show();
+    controls_.usb_box->show();
+    controls_.usb_box->setEnabled(true);
+    controls_.usb_box->setChecked(true);
 }
 
 void InitForm::show_page(int page) {

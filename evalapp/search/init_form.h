@@ -61,6 +61,7 @@ private:
     void offer_retry(const QString& cause);
     void load_steps();
     void offer_media(long build);
+    void offer_adapters();
     void show_page(int page);
     QPushButton* forward_button() const;
     void update_finish();

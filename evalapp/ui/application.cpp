@@ -65,7 +65,11 @@ void install_settings_stop_box() {
         nullptr);
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+// The names QSettings files the program's preferences under: ~/.config/Vela/tmx7410-eval.conf.
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    setOrganizationName(QStringLiteral("Vela"));
+    setApplicationName(QStringLiteral("tmx7410-eval"));
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {

@@ -8,6 +8,8 @@
 
 namespace evalapp::ui {
 
+// It also names the program for its settings (QSettings), which remember the window, the save
+// folders and the chart's preferences between runs.
 class Application : public QApplication {
 public:
     Application(int& argc, char** argv);

@@ -17,16 +17,17 @@ uint8_t limit_byte(double value) {
 }
 
 void Bargraph::update_gauge(chip::Chip& chip, int channel, bool with_limits) {
-    if (with_limits) {
-        const chip::LimitBytes limits = chip::read_limits(chip, channel);
-        show_limit(limits.low, gauge_item::low_pointer);
-        const double low = gauge_.item_value();
-        show_limit(limits.high, gauge_item::high_pointer);
-        set_range_bounds(low, gauge_.item_value());
-    }
+    if (with_limits) show_limits(chip::read_limits(chip, channel));
     const int celsius = decode_temperature(chip.read(channel_registers(channel).temperature));
     gauge_.set_bar_value(celsius);
-    gauge_.set_caption(QString::number(celsius) + QLatin1Char('C'));
+    gauge_.set_caption(QString::number(celsius) + QStringLiteral(" \u00B0C"));  // as the chart's legend writes it
+}
+
+void Bargraph::show_limits(const chip::LimitBytes& limits) {
+    show_limit(limits.low, gauge_item::low_pointer);
+    const double low = gauge_.item_value();
+    show_limit(limits.high, gauge_item::high_pointer);
+    set_range_bounds(low, gauge_.item_value());
 }
 
 void Bargraph::show_limit(uint8_t byte, int pointer_item) {
@@ -42,10 +43,11 @@ void Bargraph::set_range_bounds(double lower, double upper) {
     }
 }
 
-void Bargraph::update_interrupt_lamps(chip::Chip& chip) {
+uint8_t Bargraph::update_interrupt_lamps(chip::Chip& chip) {
     const uint8_t status = chip::read_interrupt_status(chip);
     for (int channel = 0; channel < kChannelCount; ++channel)
         lamps_[std::size_t(channel)]->set_on(status & channel_registers(channel).lamp_bit);
+    return status;
 }
 
 void Bargraph::show_lamps_for_mask(uint8_t interrupt_mask) {

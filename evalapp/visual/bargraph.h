@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "chip/chip_registers.h"
 #include "visual/channels.h"
 
 namespace evalapp::visual {
@@ -20,12 +21,14 @@ public:
 
     // Reads the channel's temperature (and with `with_limits` its limits first) and redraws.
     void update_gauge(chip::Chip& chip, int channel, bool with_limits);
-    // Reads Interrupt Status: a lamp is on while its channel's error bit is set.
-    void update_interrupt_lamps(chip::Chip& chip);
+    // Reads Interrupt Status: a lamp is on while its channel's error bit is set. Gives the byte.
+    uint8_t update_interrupt_lamps(chip::Chip& chip);
     // A lamp shows while its interrupt is unmasked in `interrupt_mask`.
     void show_lamps_for_mask(uint8_t interrupt_mask);
     // Writes both limits of the channel from the pointers, after the gap rules.
     void bargraph_move(chip::Chip& chip, int channel);
+    // Puts both pointers and the ranges at the limits given.
+    void show_limits(const chip::LimitBytes& limits);
 
 private:
     void show_limit(uint8_t byte, int pointer_item);

@@ -2,31 +2,47 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace evalapp::visual {
 
 namespace {
 
+using Extremes = SummaryPyramid::Extremes;
+
+constexpr double kGap = std::numeric_limits<double>::quiet_NaN();  // the plot breaks its line here
+
+// One point of a trace; a run of gaps is drawn as one.
+void push_point(TracePoints& p, double time, double value) {
+    if (std::isnan(value) && !p.value.empty() && std::isnan(p.value.back())) return;
+    p.time.push_back(time);
+    p.value.push_back(value);
+}
+
 // Gathers the extremes of each pixel column and emits them, low then high, at the time of the
-// column's first entry.
+// column's first entry; a column in which the chip answered nothing is a gap.
 class ColumnReducer {
 public:
     ColumnReducer(WindowPoints& out, double from, double to, int columns)
         : out_(out), from_(from), per_second_(double(columns) / (to - from)), columns_(columns) {}
 
-    void add(double time, const std::array<int8_t, kTraceCount>& low, const std::array<int8_t, kTraceCount>& high) {
+    void add(double time, const Extremes& e) {
         const int column = std::clamp(int(std::floor((time - from_) * per_second_)), 0, columns_ - 1);
         if (column != column_) {
             flush();
             column_ = column;
             time_ = time;
-            low_ = low;
-            high_ = high;
+            extremes_ = e;
+            return;
+        }
+        if (!e.answered) return;
+        if (!extremes_.answered) {
+            extremes_ = e;
             return;
         }
         for (std::size_t t = 0; t < kTraceCount; ++t) {
-            low_[t] = std::min(low_[t], low[t]);
-            high_[t] = std::max(high_[t], high[t]);
+            extremes_.low[t] = std::min(extremes_.low[t], e.low[t]);
+            extremes_.high[t] = std::max(extremes_.high[t], e.high[t]);
         }
     }
 
@@ -34,11 +50,12 @@ public:
         if (column_ < 0) return;
         for (std::size_t t = 0; t < kTraceCount; ++t) {
             TracePoints& p = out_.traces[t];
-            p.time.push_back(time_);
-            p.value.push_back(low_[t]);
-            if (high_[t] == low_[t]) continue;
-            p.time.push_back(time_);
-            p.value.push_back(high_[t]);
+            if (!extremes_.answered) {
+                push_point(p, time_, kGap);
+                continue;
+            }
+            push_point(p, time_, extremes_.low[t]);
+            if (extremes_.high[t] != extremes_.low[t]) push_point(p, time_, extremes_.high[t]);
         }
         column_ = -1;
     }
@@ -50,15 +67,13 @@ private:
     int columns_;
     int column_ = -1;
     double time_ = 0.0;
-    std::array<int8_t, kTraceCount> low_{}, high_{};
+    Extremes extremes_{};
 };
 
 void raw_points(const std::vector<Tick>& ticks, WindowPoints& out) {
     for (const Tick& tick : ticks)
-        for (std::size_t t = 0; t < kTraceCount; ++t) {
-            out.traces[t].time.push_back(tick.time);
-            out.traces[t].value.push_back(tick.celsius[t]);
-        }
+        for (int t = 0; t < kTraceCount; ++t)
+            push_point(out.traces[std::size_t(t)], tick.time, tick.answered ? tick.value(t) : kGap);
 }
 
 // The coarsest level with at least one bucket for every pixel column; -1 when even the finest
@@ -93,7 +108,7 @@ WindowPoints window_points(const SampleStore& store, const SummaryPyramid& pyram
             return out;
         }
         ColumnReducer reducer(out, from, to, columns);
-        for (const Tick& tick : ticks) reducer.add(tick.time, tick.celsius, tick.celsius);
+        for (const Tick& tick : ticks) reducer.add(tick.time, Extremes::of(tick));
         reducer.flush();
         return out;
     }
@@ -101,8 +116,7 @@ WindowPoints window_points(const SampleStore& store, const SummaryPyramid& pyram
     const uint64_t last_bucket = std::min((end - 1) / width, pyramid.bucket_count(out.level) - 1);
     ColumnReducer reducer(out, from, to, columns);
     for (uint64_t b = first / width; b <= last_bucket; ++b) {
-        const SummaryPyramid::Extremes& e = pyramid.bucket(out.level, b);
-        reducer.add(pyramid.bucket_time(out.level, b), e.low, e.high);
+        reducer.add(pyramid.bucket_time(out.level, b), pyramid.bucket(out.level, b));
         ++out.values_read;
     }
     reducer.flush();

@@ -3,7 +3,8 @@
 // pixels wide, the real ticks when there are no more than two per pixel, otherwise the lowest
 // and highest value of each trace in each pixel column, taken from the coarsest summary level
 // that still has a bucket per pixel (or from the ticks themselves below the finest level).
-// Either way the work is about proportional to the pixels, not to the ticks. No Qt here.
+// Either way the work is about proportional to the pixels, not to the ticks. Where the chip did
+// not answer, a trace has a point whose value is NaN: a gap in the line. No Qt here.
 
 #include <array>
 #include <cstdint>

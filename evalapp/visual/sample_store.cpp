@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <stdexcept>
+#include <type_traits>
 
 namespace evalapp::visual {
 
@@ -20,28 +21,68 @@ SampleStore::SampleStore(Options options) : options_(std::move(options)) {
 
 SampleStore::~SampleStore() { remove_spill_file(); }
 
+namespace {
+
+// A block's columns as raw bytes, in the order they lie on file: times, then each temperature,
+// the fan drive, the interrupt status and the answered flags.
+constexpr std::size_t kColumnCount = 1 + kTemperatureCount + 3;
+
+struct Column {
+    char* data;
+    std::size_t element_size;
+};
+
+template <class Block>
+std::array<Column, kColumnCount> columns_of(Block& b) {
+    const auto column = [](auto& v) {
+        using Element = typename std::decay_t<decltype(v)>::value_type;
+        return Column{static_cast<char*>(const_cast<void*>(static_cast<const void*>(v.data()))), sizeof(Element)};
+    };
+    return {column(b.time), column(b.celsius[0]), column(b.celsius[1]), column(b.fan_drive),
+            column(b.interrupt_status), column(b.answered)};
+}
+
+template <class Block>
+void resize_columns(Block& b, std::size_t n) {
+    b.time.resize(n);
+    for (auto& values : b.celsius) values.resize(n);
+    b.fan_drive.resize(n);
+    b.interrupt_status.resize(n);
+    b.answered.resize(n);
+}
+
+}  // namespace
+
+void SampleStore::Block::push_back(const Tick& t) {
+    time.push_back(t.time);
+    for (std::size_t trace = 0; trace < kTemperatureCount; ++trace) celsius[trace].push_back(t.celsius[trace]);
+    fan_drive.push_back(t.fan_drive);
+    interrupt_status.push_back(t.interrupt_status);
+    answered.push_back(t.answered ? 1 : 0);
+}
+
 SampleStore::Block SampleStore::new_block() const {
     Block b;
-    b.time.reserve(options_.block_ticks);
-    for (auto& values : b.celsius) values.reserve(options_.block_ticks);
+    resize_columns(b, options_.block_ticks);
+    resize_columns(b, 0);  // the capacity stays
     return b;
 }
 
-// A block on file: its times, then the values of each trace, all of one full block.
 std::size_t SampleStore::block_bytes() const {
-    return options_.block_ticks * (sizeof(double) + kTraceCount * sizeof(int8_t));
+    Block none;
+    std::size_t per_tick = 0;
+    for (const Column& c : columns_of(none)) per_tick += c.element_size;
+    return options_.block_ticks * per_tick;
 }
 
 void SampleStore::append(const Tick& tick) {
     Tick t = tick;
     if (const auto previous = last(); previous && t.time < previous->time) t.time = previous->time;
-    if (resident_.empty() || resident_.back().time.size() == options_.block_ticks) {
+    if (resident_.empty() || resident_.back().size() == options_.block_ticks) {
         resident_.push_back(new_block());
         block_first_time_.push_back(t.time);
     }
-    Block& b = resident_.back();
-    b.time.push_back(t.time);
-    for (std::size_t trace = 0; trace < kTraceCount; ++trace) b.celsius[trace].push_back(t.celsius[trace]);
+    resident_.back().push_back(t);
     ++size_;
     // Keep the filling block and `resident_blocks` full ones; a failed spill keeps the rest too.
     while (!spill_failed_ && resident_.size() > options_.resident_blocks + 1) spill_oldest();
@@ -63,10 +104,9 @@ bool SampleStore::write_block(uint64_t index, const Block& b) {
         if (fd_ < 0) return false;
     }
     const std::size_t n = options_.block_ticks;
-    std::array<iovec, 1 + kTraceCount> parts{};
-    parts[0] = iovec{const_cast<double*>(b.time.data()), n * sizeof(double)};
-    for (std::size_t trace = 0; trace < kTraceCount; ++trace)
-        parts[1 + trace] = iovec{const_cast<int8_t*>(b.celsius[trace].data()), n};
+    std::array<iovec, kColumnCount> parts{};
+    const auto columns = columns_of(b);
+    for (std::size_t c = 0; c < kColumnCount; ++c) parts[c] = iovec{columns[c].data, n * columns[c].element_size};
     off_t offset = off_t(index * block_bytes());
     std::size_t left = block_bytes();
     std::size_t part = 0;
@@ -106,13 +146,13 @@ const SampleStore::Block& SampleStore::read_back(uint64_t index) const {
         if (n <= 0) throw std::runtime_error("the strip chart's spill file could not be read back");
         got += std::size_t(n);
     }
-    const std::size_t n = options_.block_ticks;
     Block b;
-    b.time.resize(n);
-    std::copy_n(raw.data(), n * sizeof(double), reinterpret_cast<char*>(b.time.data()));
-    for (std::size_t trace = 0; trace < kTraceCount; ++trace) {
-        const char* from = raw.data() + n * sizeof(double) + trace * n;
-        b.celsius[trace].assign(reinterpret_cast<const int8_t*>(from), reinterpret_cast<const int8_t*>(from) + n);
+    resize_columns(b, options_.block_ticks);
+    const char* from = raw.data();
+    for (const Column& c : columns_of(b)) {
+        const std::size_t bytes = options_.block_ticks * c.element_size;
+        std::copy_n(from, bytes, c.data);
+        from += bytes;
     }
     if (cache_.size() == kCachedBlocks) cache_.pop_back();
     cache_.push_front(CachedBlock{index, std::move(b)});
@@ -127,7 +167,7 @@ Tick SampleStore::at(uint64_t index) const {
 std::optional<Tick> SampleStore::last() const {
     if (resident_.empty()) return std::nullopt;
     const Block& b = resident_.back();
-    return b.tick(b.time.size() - 1);
+    return b.tick(b.size() - 1);
 }
 
 void SampleStore::read(uint64_t first, uint64_t count, std::vector<Tick>& out) const {
@@ -136,7 +176,7 @@ void SampleStore::read(uint64_t first, uint64_t count, std::vector<Tick>& out) c
     for (uint64_t i = first; i < end;) {
         const Block& b = block(i / options_.block_ticks);
         std::size_t in_block = std::size_t(i % options_.block_ticks);
-        for (; in_block < b.time.size() && i < end; ++in_block, ++i) out.push_back(b.tick(in_block));
+        for (; in_block < b.size() && i < end; ++in_block, ++i) out.push_back(b.tick(in_block));
     }
 }
 

@@ -14,13 +14,26 @@
 
 namespace evalapp::visual {
 
-inline constexpr int kTraceCount = 2;  // 0 internal, 1 external
+inline constexpr int kTemperatureCount = 2;  // 0 internal, 1 external
+inline constexpr int kFanTrace = 2;          // the fan drive, drawn as a third trace
+inline constexpr int kTraceCount = 3;
 
+// One tick of the visual timer. A tick the chip did not answer keeps its time and nothing else:
+// its values are zero and mean nothing.
 struct Tick {
-    double time;                              // seconds since the reset
-    std::array<int8_t, kTraceCount> celsius;  // whole degrees, as the chip gives them
+    double time;                                    // seconds since the reset
+    std::array<int8_t, kTemperatureCount> celsius;  // whole degrees, as the chip gives them
+    uint8_t fan_drive = 0;                          // Analog Output as last read or written
+    uint8_t interrupt_status = 0;
+    bool answered = true;
+
+    // Trace `trace` as drawn: a temperature in degrees or the fan drive, 0-255.
+    int value(int trace) const { return trace == kFanTrace ? fan_drive : celsius[std::size_t(trace)]; }
     friend bool operator==(const Tick&, const Tick&) = default;
 };
+
+// A tick at `time` that the chip did not answer.
+inline Tick no_answer_tick(double time) { return Tick{time, {0, 0}, 0, 0, false}; }
 
 class SampleStore {
 public:
@@ -57,10 +70,18 @@ public:
     const Options& options() const { return options_; }
 
 private:
+    // Column by column, so that a block goes to and from its file in a few large pieces.
     struct Block {
         std::vector<double> time;
-        std::array<std::vector<int8_t>, kTraceCount> celsius;
-        Tick tick(std::size_t i) const { return Tick{time[i], {celsius[0][i], celsius[1][i]}}; }
+        std::array<std::vector<int8_t>, kTemperatureCount> celsius;
+        std::vector<uint8_t> fan_drive;
+        std::vector<uint8_t> interrupt_status;
+        std::vector<uint8_t> answered;
+        void push_back(const Tick& t);
+        Tick tick(std::size_t i) const {
+            return Tick{time[i], {celsius[0][i], celsius[1][i]}, fan_drive[i], interrupt_status[i], answered[i] != 0};
+        }
+        std::size_t size() const { return time.size(); }
     };
     struct CachedBlock {
         uint64_t index;

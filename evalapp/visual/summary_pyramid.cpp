@@ -14,11 +14,25 @@ double SummaryPyramid::bucket_time(int level, uint64_t index) const {
     return base_times_[index * (width(level) / kBaseWidth)];
 }
 
+SummaryPyramid::Extremes SummaryPyramid::Extremes::of(const Tick& tick) {
+    Extremes e{{}, {}, tick.answered};
+    for (int t = 0; t < kTraceCount; ++t) e.low[std::size_t(t)] = e.high[std::size_t(t)] = int16_t(tick.value(t));
+    return e;
+}
+
 bool SummaryPyramid::widen(Extremes& bucket, const Tick& tick) {
+    if (!tick.answered) return false;
+    if (!bucket.answered) {
+        bucket = Extremes::of(tick);
+        return true;
+    }
     bool changed = false;
-    for (std::size_t t = 0; t < kTraceCount; ++t) {
-        if (tick.celsius[t] < bucket.low[t]) bucket.low[t] = tick.celsius[t], changed = true;
-        if (tick.celsius[t] > bucket.high[t]) bucket.high[t] = tick.celsius[t], changed = true;
+    for (int t = 0; t < kTraceCount; ++t) {
+        const auto value = int16_t(tick.value(t));
+        int16_t& low = bucket.low[std::size_t(t)];
+        int16_t& high = bucket.high[std::size_t(t)];
+        if (value < low) low = value, changed = true;
+        if (value > high) high = value, changed = true;
     }
     return changed;
 }
@@ -33,7 +47,7 @@ void SummaryPyramid::append(const Tick& tick) {
     for (int level = 0; level < levels(); ++level) {
         std::deque<Extremes>& buckets = levels_[std::size_t(level)];
         if (i % width(level) == 0) {
-            buckets.push_back(Extremes{tick.celsius, tick.celsius});
+            buckets.push_back(Extremes::of(tick));
             if (level == 0) base_times_.push_back(tick.time);
         } else if (!widen(buckets.back(), tick)) {
             break;

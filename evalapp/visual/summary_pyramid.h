@@ -3,7 +3,8 @@
 // holds the lowest and highest value of each trace for every 32 ticks, each level above for
 // four buckets of the level below. Drawing a stretch of time picks the level whose buckets
 // come closest to one per pixel, so a day costs about as much as a second. Bucket times are
-// those of their first tick. Nothing here uses Qt.
+// those of their first tick; ticks the chip did not answer widen nothing, and a bucket of
+// nothing but those has no values. Nothing here uses Qt.
 
 #include <array>
 #include <cstdint>
@@ -19,9 +20,11 @@ public:
     static constexpr uint64_t kFactor = 4;      // buckets of a level per bucket of the next
 
     struct Extremes {
-        std::array<int8_t, kTraceCount> low;
-        std::array<int8_t, kTraceCount> high;
+        std::array<int16_t, kTraceCount> low;
+        std::array<int16_t, kTraceCount> high;
+        bool answered;  // any tick of the bucket; else low and high mean nothing
         friend bool operator==(const Extremes&, const Extremes&) = default;
+        static Extremes of(const Tick& tick);
     };
 
     // The tick that follows the ones summarised so far.

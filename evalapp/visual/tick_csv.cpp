@@ -33,7 +33,8 @@ void append_micro(std::string& out, int64_t micro) {
 
 const std::string& TickCsv::header() {
     static const std::string text =
-        "wall clock (ISO 8601),time since reset (s),internal temperature (\u00B0C),external temperature (\u00B0C)\n";
+        "wall clock (ISO 8601),time since start (s),internal temperature (\u00B0C),external temperature (\u00B0C),"
+        "fan drive (0-255),interrupt status,status\n";
     return text;
 }
 
@@ -62,14 +63,35 @@ std::string TickCsv::wall_clock(double seconds) {
     return out + offset_text_;
 }
 
-void TickCsv::append_row(const Tick& tick, std::string& out) {
-    out += wall_clock(tick.time);
+void TickCsv::append_times(double seconds, std::string& out) {
+    out += wall_clock(seconds);
     out.push_back(',');
-    append_micro(out, std::llround(tick.time * 1e6));
+    append_micro(out, std::llround(seconds * 1e6));
+}
+
+void TickCsv::append_row(const Tick& tick, std::string& out) {
+    append_times(tick.time, out);
+    if (!tick.answered) {
+        out += ",,,,,no answer\n";
+        return;
+    }
     for (int8_t celsius : tick.celsius) {
         out.push_back(',');
         append_number(out, celsius, 1);
     }
+    out.push_back(',');
+    append_number(out, tick.fan_drive, 1);
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out += ",0x";
+    out.push_back(kHex[tick.interrupt_status >> 4]);
+    out.push_back(kHex[tick.interrupt_status & 0xF]);
+    out += ",ok\n";
+}
+
+void TickCsv::append_mark(double seconds, std::string_view mark, std::string& out) {
+    append_times(seconds, out);
+    out += ",,,,,";
+    out += mark;
     out.push_back('\n');
 }
 

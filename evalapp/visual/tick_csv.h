@@ -1,7 +1,10 @@
 #pragma once
 // The strip chart's ticks as CSV, one row per tick: its wall-clock time in ISO 8601 (local
-// time with its offset from UTC, to the microsecond), its seconds since the reset, and both
-// temperatures in whole degrees Celsius. The header names the units. Nothing here uses Qt.
+// time with its offset from UTC, to the microsecond), its seconds since the start (the chart's
+// reset, or the start of a recording), both temperatures in whole degrees Celsius, the fan
+// drive, the interrupt status and what the row is: "ok", or "no answer" with every value cell
+// empty. A marked row (such as a reset) has only its times and its mark. The header names the
+// units. Nothing here uses Qt.
 
 #include <chrono>
 #include <cstdint>
@@ -23,9 +26,13 @@ public:
 
     // Appends the row of `tick`, with its line end, to `out`.
     void append_row(const Tick& tick, std::string& out);
+    // Appends a row at `seconds` that holds no values, only `mark` in the status column.
+    void append_mark(double seconds, std::string_view mark, std::string& out);
     std::string wall_clock(double seconds);
 
 private:
+    void append_times(double seconds, std::string& out);
+
     Clock::time_point origin_;
     int64_t cached_second_ = INT64_MIN;  // the whole second whose text is cached
     std::string second_text_;            // "YYYY-MM-DDTHH:MM:SS"

@@ -17,6 +17,8 @@ public:
     static constexpr double kMinSpan = 0.05;      // a few dozen ticks: the real points show
 
     void reset();
+    // Back to the newest point, with the span as it is.
+    void follow() { following_ = true; }
     bool following() const { return following_; }
     double span() const { return span_; }
 

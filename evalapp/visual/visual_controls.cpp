@@ -6,10 +6,12 @@
 
 #include "ui/highlight_label.h"
 #include "ui/twips.h"
+#include "visual/display_font.h"
 #include "visual/fan_slider.h"
 #include "visual/interrupt_lamp.h"
 #include "visual/limits_gauge.h"
 #include "visual/strip_chart.h"
+#include "visual/visual_layout.h"
 
 namespace evalapp::visual {
 
@@ -23,18 +25,8 @@ Widget* place(Widget* widget, const QRect& rect, const char* name, const char* t
     return widget;
 }
 
-QFont label_font() {
-    QFont font(QStringLiteral("Liberation Sans"));  // stands in for Arial
-    font.setPointSizeF(11.25);
-    font.setBold(true);
-    return font;
-}
-
-QFont small_font() {
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSizeF(7.5);
-    return font;
-}
+QFont label_font() { return display_font(11.25, true); }
+QFont small_font() { return display_font(7.5); }
 
 // Tips that also tell the keys that work the controls.
 constexpr char kSliderTip[] =
@@ -50,6 +42,9 @@ struct ChannelLayout {
 };
 constexpr std::array<ChannelLayout, kChannelCount> kChannelLayouts{{{"Internal", 240}, {"External ", 525}}};
 constexpr char kLabelTip[] = "Clicking will cause the bargraph to measure details of this parameter";
+constexpr char kClearTip[] =
+    "Clear the interrupt status the lamps show: writes 1 to each bit that is set\n"
+    "(a bit whose temperature is still outside its limits sets again at the next conversion)";
 constexpr char kLampTip[] = "Interrupt Status: Green=OK, Red=Bad, Invisible=Disabled";
 
 void build_bargraph_frame(QWidget& tab, VisualControls& c) {
@@ -77,6 +72,10 @@ VisualControls build_visual_controls(QWidget& tab) {
     c.limits_gauge = place(new LimitsGauge(&tab), ui::tab_page_rect(720, 480, 1185, 5055), "limits_gauge", kGaugeTip);
     build_bargraph_frame(tab, c);
     c.empty_frame = place(new QGroupBox(&tab), ui::tab_page_rect(2040, 1440, 1575, 3615), "empty_frame");
+    c.clear_status_button = place(new QPushButton(QStringLiteral("Clear"), c.empty_frame),
+                                  ui::twips_rect(120, 120, 1335, 345), "clear_status_button", kClearTip);
+    c.clear_status_button->setFont(small_font());
+    c.clear_status_button->setEnabled(false);
     c.easy_setup_button = place(new QPushButton(QStringLiteral("Easy Setup"), &tab),
                                 ui::tab_page_rect(2040, 5160, 1575, 375), "Command1", "Click for EasySetup");
     c.strip_chart = place(new StripChart(&tab), ui::tab_page_rect(3720, 360, 5895, 5295), "Strip2");
@@ -88,6 +87,7 @@ VisualControls build_visual_controls(QWidget& tab) {
     c.no_answer_banner->hide();
     for (QWidget* surface : {static_cast<QWidget*>(c.bargraph_frame), static_cast<QWidget*>(c.empty_frame)})
         surface->setMouseTracking(true);
+    c.layout = new VisualLayout(tab, c);
     return c;
 }
 

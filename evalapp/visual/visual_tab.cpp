@@ -47,7 +47,8 @@ VisualTab::VisualTab(QWidget* parent)
     : QWidget(parent),
       c_(build_visual_controls(*this)),
       labels_(c_.channel_labels),
-      bargraph_(*c_.limits_gauge, c_.interrupt_lamps) {
+      bargraph_(*c_.limits_gauge, c_.interrupt_lamps),
+      monitor_(c_.strip_chart->events()) {
     visual_timer_.setTimerType(Qt::PreciseTimer);
     visual_timer_.setInterval(0);  // idle until the first channel click or Easy Setup
     connect_controls();
@@ -70,7 +71,14 @@ void VisualTab::connect_controls() {
     connect(c_.analog_output_slider, &QSlider::valueChanged, this, &VisualTab::on_analog_output_slider_valueChanged);
     on_analog_output_slider_valueChanged(c_.analog_output_slider->value());
     connect(c_.easy_setup_button, &QPushButton::clicked, this, &VisualTab::on_easy_setup_clicked);
+    connect(c_.clear_status_button, &QPushButton::clicked, this, &VisualTab::on_clear_status_clicked);
     connect(&visual_timer_, &QTimer::timeout, this, &VisualTab::on_visual_timer_timeout);
+    // The chart's picture says which chip it shows, and its limits.
+    c_.strip_chart->set_picture_details([this] {
+        const QString limits = QString::fromStdString(monitor_.limits_text());
+        const QString link = chip_ ? chip::link_text(chip_->link()) : QString();
+        return limits.isEmpty() ? link : link + QStringLiteral(", limits ") + limits;
+    });
 }
 
 // The channel labels get no event when the pointer leaves them, so the surfaces around them
@@ -104,6 +112,23 @@ bool VisualTab::eventFilter(QObject* watched, QEvent* event) {
 
 void VisualTab::use_default_pointer() { ui::use_default_pointer(this); }
 void VisualTab::use_custom_pointer() { ui::use_custom_pointer(this); }
+
+VisualTab::~VisualTab() {
+    if (chip_) chip_->observe_accesses(nullptr);
+}
+
+void VisualTab::set_chip(chip::Chip* chip) {
+    if (chip_) chip_->observe_accesses(nullptr);
+    chip_ = chip;
+    if (chip_) chip_->observe_accesses([this](const chip::RegisterAccess& access) { on_chip_access(access); });
+}
+
+// The limit lines show what the chip sent or took: a channel's lines appear once its limits
+// have been read (its label clicked, the register panel) or written; no tick reads them.
+void VisualTab::on_chip_access(const chip::RegisterAccess& access) {
+    monitor_.access(access);
+    for (int channel = 0; channel < kChannelCount; ++channel) c_.strip_chart->set_limits(channel, monitor_.limits(channel));
+}
 
 chip::Chip& VisualTab::chip() {
     return chip::chosen(chip_);
@@ -173,17 +198,26 @@ void VisualTab::on_visual_timer_timeout() {
     }
 }
 
-// Both readings of a tick go onto the chart together, under one time stamp.
+// What a tick read goes onto the chart together, under one time stamp, once all of it came.
 void VisualTab::read_tick() {
     const chip::TemperatureBytes bytes = chip::read_temperatures(chip());
-    c_.strip_chart->add_tick(decode_temperature(bytes.internal), decode_temperature(bytes.external));
     bargraph_.update_gauge(chip(), state_.selected_channel, false);
-    bargraph_.update_interrupt_lamps(chip());
+    const uint8_t status = bargraph_.update_interrupt_lamps(chip());
+    const Tick tick{0.0,
+                    {int8_t(decode_temperature(bytes.internal)), int8_t(decode_temperature(bytes.external))},
+                    monitor_.fan_drive().value_or(0),
+                    status};
+    c_.strip_chart->add_tick(tick);
+    monitor_.tick(tick);
+    c_.clear_status_button->setEnabled(status != 0);
 }
 
 void VisualTab::link_lost(const chip::LinkError& error) {
     for (InterruptLamp* lamp : c_.interrupt_lamps) lamp->set_unknown();
+    c_.clear_status_button->setEnabled(false);
+    c_.strip_chart->add_tick(no_answer_tick(0.0));
     if (!not_answering_since_.isEmpty()) return;
+    monitor_.link_lost(chip::failure_reason(error).toStdString());
     not_answering_since_ = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
     QLabel& banner = *c_.no_answer_banner;
     banner.setText((chip_ ? chip::link_text(chip_->link()) : chip::kChipName) + QStringLiteral(" not answering since ") +
@@ -196,6 +230,7 @@ void VisualTab::link_lost(const chip::LinkError& error) {
 void VisualTab::link_answered() {
     if (not_answering_since_.isEmpty()) return;
     not_answering_since_.clear();
+    monitor_.link_restored();
     c_.no_answer_banner->hide();
 }
 
@@ -204,13 +239,25 @@ void VisualTab::link_answered() {
 bool VisualTab::on_parallel_port() const { return chip_ && chip_->link().on_printer_port(); }
 
 void VisualTab::on_limits_gauge_pointer_moved() {
-    if (on_parallel_port()) bargraph_.bargraph_move(chip(), state_.selected_channel);
+    if (on_parallel_port()) write_gauge_limits();
 }
 
 void VisualTab::on_limits_gauge_pointer_released() {
     if (on_parallel_port()) return;
-    bargraph_.bargraph_move(chip(), state_.selected_channel);
+    write_gauge_limits();
     move_mouse_away();
+}
+
+// A write the chip did not take puts the pointers back where the chip's limits are.
+void VisualTab::write_gauge_limits() {
+    try {
+        bargraph_.bargraph_move(chip(), state_.selected_channel);
+    } catch (const chip::LinkError&) {
+        const LimitPair& held = monitor_.limits(state_.selected_channel);
+        if (held.low && held.high)
+            bargraph_.show_limits({chip::encode_temperature(*held.low), chip::encode_temperature(*held.high)});
+        throw;
+    }
 }
 
 void VisualTab::on_analog_output_slider_value_dragged(int value) {
@@ -229,9 +276,23 @@ void VisualTab::write_fan_output(int value) { chip().write(reg::kAnalogOutput, u
 
 void VisualTab::on_easy_setup_clicked() { easy_setup(); }
 
+// Easy Setup starts a new chart: history in no file is offered for export first. Its writes
+// make one event, told when they are all done.
 void VisualTab::easy_setup() {
+    if (!c_.strip_chart->may_discard_history(QStringLiteral("Easy Setup starts a new chart"))) return;
+    monitor_.easy_setup_started();
+    try {
+        run_easy_setup();
+    } catch (...) {
+        monitor_.easy_setup_failed();
+        throw;
+    }
+    monitor_.easy_setup_done();
+}
+
+void VisualTab::run_easy_setup() {
     clear_interrupt_status_mode();
-    c_.strip_chart->reset_strip_chart();
+    c_.strip_chart->reset_strip_chart("reset: Easy Setup");
     chip::set_start_bit(chip());
     c_.strip_chart->chip_started();
     for (const auto& [address, value] : kEasySetupWrites) chip().write(address, value);
@@ -240,6 +301,13 @@ void VisualTab::easy_setup() {
     state_.vis_active_label = kInternal;
     select_channel(kInternal);
     labels_.show_selected(kInternal);
+}
+
+// Write-1-to-clear: the bits the last tick found set.
+void VisualTab::on_clear_status_clicked() {
+    const uint8_t status = monitor_.last_status().value_or(0);
+    if (status != 0) chip().write(reg::kInterruptStatus, status);
+    c_.clear_status_button->setEnabled(false);
 }
 
 }  // namespace evalapp::visual

@@ -9,12 +9,14 @@
 
 #include "visual/bargraph.h"
 #include "visual/channel_labels.h"
+#include "visual/chip_monitor.h"
 #include "visual/visual_controls.h"
 #include "visual/visual_state.h"
 
 namespace evalapp::chip {
 class Chip;
 class LinkError;
+struct RegisterAccess;
 }
 
 namespace evalapp::visual {
@@ -23,9 +25,11 @@ class VisualTab : public QWidget {
     Q_OBJECT
 public:
     explicit VisualTab(QWidget* parent = nullptr);
+    ~VisualTab() override;  // lets go of the chip's observer
 
-    // The chip this tab reads and writes; none until a wizard has chosen one.
-    void set_chip(chip::Chip* chip) { chip_ = chip; }
+    // The chip this tab reads and writes; none until a wizard has chosen one. The tab follows
+    // every access made to it, from any panel, for its limit lines and events.
+    void set_chip(chip::Chip* chip);
 
     // Called by the main window when this tab becomes the shown tab.
     void enter_visual_tab();
@@ -44,6 +48,8 @@ public:
     QGroupBox& empty_frame() { return *c_.empty_frame; }
     QTimer& visual_timer() { return visual_timer_; }
     QLabel& no_answer_banner() { return *c_.no_answer_banner; }
+    QPushButton& clear_status_button() { return *c_.clear_status_button; }
+    const ChipMonitor& monitor() const { return monitor_; }
     const VisualState& state() const { return state_; }
 
 public Q_SLOTS:
@@ -71,6 +77,10 @@ private:
     chip::Chip& chip();
     bool on_parallel_port() const;  // else the host SMBus
     void read_tick();
+    void on_chip_access(const chip::RegisterAccess& access);
+    void run_easy_setup();
+    void on_clear_status_clicked();
+    void write_gauge_limits();
     void link_lost(const chip::LinkError& error);
     void link_answered();
 
@@ -90,6 +100,7 @@ private:
     Bargraph bargraph_;
     QTimer visual_timer_;
     VisualState state_;
+    ChipMonitor monitor_;
     std::vector<PointerSurface> pointer_surfaces_;
 };
 

@@ -13,6 +13,7 @@
 #include "sim/board.h"
 #include "sim/eeprom.h"
 #include "sim/host_bus.h"
+#include "sim/i2c_adapter.h"
 #include "sim/port.h"
 #include "sim/tmx7410.h"
 #include "sim/topology.h"
@@ -49,6 +50,11 @@ std::string text_of(const sim::Topology& topology) {
         text += "host " + hex(unsigned(host->base));
         if (host->chip) text += " chip=" + hex(*host->chip) + " rev=" + hex(host->revision);
     }
+    for (const sim::AdapterSpec& adapter : topology.adapters) {
+        text += ";i2c " + std::to_string(adapter.number) + " name=\"" + adapter.name + "\"";
+        text += adapter.kind == sim::I2cAdapter::Kind::usb ? " kind=usb" : " kind=other";
+        if (adapter.chip) text += " chip=" + hex(*adapter.chip) + " rev=" + hex(adapter.revision);
+    }
     return text;
 }
 
@@ -57,8 +63,16 @@ bool same_port(const sim::PortSpec& a, const sim::PortSpec& b) {
            (!a.chip || a.revision == b.revision);
 }
 
+bool same_adapter(const sim::AdapterSpec& a, const sim::AdapterSpec& b) {
+    return a.number == b.number && a.name == b.name && a.kind == b.kind && a.chip == b.chip &&
+           (!a.chip || a.revision == b.revision);
+}
+
 bool same(const sim::Topology& a, const sim::Topology& b) {
     if (a.ports.size() != b.ports.size() || a.host.has_value() != b.host.has_value()) return false;
+    if (a.adapters.size() != b.adapters.size()) return false;
+    for (std::size_t i = 0; i < a.adapters.size(); ++i)
+        if (!same_adapter(a.adapters[i], b.adapters[i])) return false;
     for (std::size_t i = 0; i < a.ports.size(); ++i)
         if (!same_port(a.ports[i], b.ports[i])) return false;
     if (!a.host) return true;
@@ -83,6 +97,12 @@ void check_records(const sim::Topology& topology) {
     }
     if (topology.host && topology.host->chip)
         expect(*topology.host->chip >= 0x08 && *topology.host->chip <= 0x77, "host chip at a reserved address");
+    for (const sim::AdapterSpec& adapter : topology.adapters) {
+        expect(adapter.number >= 0 && adapter.number <= 1023, "adapter number out of range");
+        expect(!topology.host || adapter.number != sim::kHostAdapterNumber, "adapter has the host's number");
+        expect(!adapter.name.empty() && adapter.name.size() < 48, "adapter name empty or too long");
+        expect(!adapter.chip || (*adapter.chip >= 0x08 && *adapter.chip <= 0x77), "adapter chip at a reserved address");
+    }
 }
 
 void check_machine(sim::World& world, const sim::Topology& topology) {
@@ -111,6 +131,12 @@ void check_machine(sim::World& world, const sim::Topology& topology) {
     if (topology.host) {
         expect(world.host_bus()->base_address() == topology.host->base, "host base differs from its record");
         expect(bool(world.host_bus()->chip()) == bool(topology.host->chip), "host chip differs from its record");
+    }
+    expect(world.adapter_count() == topology.adapters.size(), "machine has another number of I2C adapters");
+    for (const sim::AdapterSpec& spec : topology.adapters) {
+        sim::I2cAdapter* adapter = world.adapter_numbered(spec.number);
+        expect(adapter && adapter->name() == spec.name && adapter->kind() == spec.kind, "adapter differs from its record");
+        expect(bool(adapter->chip()) == bool(spec.chip), "adapter chip differs from its record");
     }
 }
 

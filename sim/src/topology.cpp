@@ -40,10 +40,23 @@ std::vector<std::string_view> split(std::string_view text, std::string_view sepa
     return parts;
 }
 
+// Blanks separate tokens, except inside double quotes (name="CH341 I2C USB bus 003 device 005").
 std::vector<std::string_view> tokens_of(std::string_view entry) {
     std::vector<std::string_view> tokens;
-    for (std::string_view part : split(entry, " \t\r\n"))
-        if (!part.empty()) tokens.push_back(part);
+    std::size_t start = std::string_view::npos;
+    bool quoted_part = false;
+    for (std::size_t at = 0; at <= entry.size(); ++at) {
+        const bool end = at == entry.size();
+        if (!end && entry[at] == '"') quoted_part = !quoted_part;
+        const bool blank = end || (!quoted_part && std::string_view(" \t\r\n").find(entry[at]) != std::string_view::npos);
+        if (blank && start != std::string_view::npos) {
+            tokens.push_back(entry.substr(start, at - start));
+            start = std::string_view::npos;
+        } else if (!blank && start == std::string_view::npos) {
+            start = at;
+        }
+    }
+    if (quoted_part) fail("unclosed quote", entry);
     return tokens;
 }
 
@@ -166,6 +179,37 @@ uint8_t address_or(std::optional<std::string_view> value, const Range& range, ui
     return value ? uint8_t(number_in(*value, range, what, entry)) : fallback;
 }
 
+// Options every spec with a chip has.
+template <class Spec>
+constexpr OptionRule<Spec> revision_option() {
+    return {"rev", Value::required, [](Spec& spec, std::optional<std::string_view> value, std::string_view entry) {
+                spec.revision = uint8_t(number_in(*value, kByte, "revision", entry));
+            }};
+}
+
+template <class Spec>
+constexpr OptionRule<Spec> silence_option() {
+    return {"silent", Value::required,
+            [](Spec& spec, std::optional<std::string_view> value, std::string_view entry) {
+                spec.silences.push_back(stretch_of(*value, entry));
+            },
+            true};
+}
+
+// A chip on a bus a controller drives: 7-bit address.
+template <class Spec>
+constexpr OptionRule<Spec> chip7_option() {
+    return {"chip", Value::optional, [](Spec& spec, std::optional<std::string_view> value, std::string_view entry) {
+                spec.chip = address_or(value, kAddress7, kHostChipDefault, "chip address", entry);
+            }};
+}
+
+// rev and silent are the chip's.
+void require_chip_for_its_options(const std::vector<std::string_view>& given, bool has_chip, std::string_view entry) {
+    if (contains(given, "rev") && !has_chip) fail("rev without chip", entry);
+    if (contains(given, "silent") && !has_chip) fail("silent without chip", entry);
+}
+
 constexpr OptionRule<PortSpec> kPortOptions[] = {
     {"board", Value::optional,
      [](PortSpec& port, std::optional<std::string_view> value, std::string_view entry) {
@@ -186,33 +230,38 @@ constexpr OptionRule<PortSpec> kPortOptions[] = {
          port.eeprom =
              address_or(value, kAddress8, SerialEeprom::kDefaultAddress, "eeprom address", entry);
      }},
-    {"rev", Value::required,
-     [](PortSpec& port, std::optional<std::string_view> value, std::string_view entry) {
-         port.revision = uint8_t(number_in(*value, kByte, "revision", entry));
-     }},
+    revision_option<PortSpec>(),
     {"busy", Value::none,
      [](PortSpec& port, std::optional<std::string_view>, std::string_view) { port.busy = true; }},
-    {"silent", Value::required,
-     [](PortSpec& port, std::optional<std::string_view> value, std::string_view entry) {
-         port.silences.push_back(stretch_of(*value, entry));
-     },
-     true},
+    silence_option<PortSpec>(),
 };
 
 constexpr OptionRule<HostSpec> kHostOptions[] = {
-    {"chip", Value::optional,
-     [](HostSpec& host, std::optional<std::string_view> value, std::string_view entry) {
-         host.chip = address_or(value, kAddress7, kHostChipDefault, "chip address", entry);
+    chip7_option<HostSpec>(), revision_option<HostSpec>(), silence_option<HostSpec>()};
+
+// An adapter's name as the kernel would give it: printable, shorter than its 48-byte field.
+std::string adapter_name(std::string_view text, std::string_view entry) {
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+    const bool printable = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F && c != '"'; });
+    if (text.empty() || text.size() > 47 || !printable)
+        fail("bad adapter name " + quoted(text) + " (1 to 47 printable characters)", entry);
+    return std::string(text);
+}
+
+constexpr OptionRule<AdapterSpec> kAdapterOptions[] = {
+    chip7_option<AdapterSpec>(),
+    revision_option<AdapterSpec>(),
+    silence_option<AdapterSpec>(),
+    {"name", Value::required,
+     [](AdapterSpec& adapter, std::optional<std::string_view> value, std::string_view entry) {
+         adapter.name = adapter_name(*value, entry);
      }},
-    {"rev", Value::required,
-     [](HostSpec& host, std::optional<std::string_view> value, std::string_view entry) {
-         host.revision = uint8_t(number_in(*value, kByte, "revision", entry));
+    {"kind", Value::required,
+     [](AdapterSpec& adapter, std::optional<std::string_view> value, std::string_view entry) {
+         if (*value == "usb") adapter.kind = I2cAdapter::Kind::usb;
+         else if (*value == "other") adapter.kind = I2cAdapter::Kind::other;
+         else fail("unknown adapter kind " + quoted(*value) + " (usb or other)", entry);
      }},
-    {"silent", Value::required,
-     [](HostSpec& host, std::optional<std::string_view> value, std::string_view entry) {
-         host.silences.push_back(stretch_of(*value, entry));
-     },
-     true},
 };
 
 std::string_view address_token(std::span<const std::string_view> tokens, std::string_view entry) {
@@ -226,8 +275,7 @@ PortSpec parse_port(std::span<const std::string_view> tokens, std::string_view e
     const auto given = apply_options(port, tokens.subspan(2), kPortOptions, entry);
     if (port.chip && !port.board) fail("chip without board", entry);
     if (port.eeprom && !port.board) fail("eeprom without board", entry);
-    if (contains(given, "rev") && !port.chip) fail("rev without chip", entry);
-    if (contains(given, "silent") && !port.chip) fail("silent without chip", entry);
+    require_chip_for_its_options(given, port.chip.has_value(), entry);
     if (port.chip && port.eeprom && *port.chip == *port.eeprom)
         fail("chip and eeprom both at " + hex(*port.chip, 2), entry);
     return port;
@@ -237,9 +285,33 @@ HostSpec parse_host(std::span<const std::string_view> tokens, std::string_view e
     HostSpec host;
     host.base = int32_t(number_in(address_token(tokens, entry), kHostBase, "host address", entry));
     const auto given = apply_options(host, tokens.subspan(2), kHostOptions, entry);
-    if (contains(given, "rev") && !host.chip) fail("rev without chip", entry);
-    if (contains(given, "silent") && !host.chip) fail("silent without chip", entry);
+    require_chip_for_its_options(given, host.chip.has_value(), entry);
     return host;
+}
+
+constexpr Range kAdapterNumber{0, 1023, false, "0-1023"};
+
+AdapterSpec parse_adapter(std::span<const std::string_view> tokens, std::string_view entry) {
+    AdapterSpec adapter;
+    adapter.number = int(number_in(address_token(tokens, entry), kAdapterNumber, "adapter number", entry));
+    const auto given = apply_options(adapter, tokens.subspan(2), kAdapterOptions, entry);
+    require_chip_for_its_options(given, adapter.chip.has_value(), entry);
+    return adapter;
+}
+
+// Numbers are the kernel's i2c-N: one adapter each, the host SMBus's included.
+void add_adapter(Topology& topology, AdapterSpec adapter, std::string_view entry) {
+    for (const AdapterSpec& other : topology.adapters)
+        if (other.number == adapter.number) fail("i2c " + std::to_string(adapter.number) + " repeated", entry);
+    topology.adapters.push_back(std::move(adapter));
+}
+
+void keep_host_number_free(const Topology& topology) {
+    if (!topology.host) return;
+    for (const AdapterSpec& adapter : topology.adapters)
+        if (adapter.number == kHostAdapterNumber)
+            throw TopologyError("i2c " + std::to_string(kHostAdapterNumber) +
+                                " is the host SMBus's number; give the adapter another");
 }
 
 // A port's registers take three I/O addresses; no two ports may share one.
@@ -266,10 +338,13 @@ Topology parse_topology(std::string_view text) {
         } else if (tokens[0] == "host") {
             if (topology.host) fail("second host", entry);
             topology.host = parse_host(tokens, entry);
+        } else if (tokens[0] == "i2c") {
+            add_adapter(topology, parse_adapter(tokens, entry), entry);
         } else {
-            fail("unknown entry kind " + quoted(tokens[0]) + " (port or host)", entry);
+            fail("unknown entry kind " + quoted(tokens[0]) + " (port, host or i2c)", entry);
         }
     }
+    keep_host_number_free(topology);
     return topology;
 }
 

@@ -5,6 +5,7 @@
 #include "sim/board.h"
 #include "sim/eeprom.h"
 #include "sim/host_bus.h"
+#include "sim/i2c_adapter.h"
 #include "sim/tmx7410.h"
 #include "sim/topology.h"
 #include "sim/vcd.h"
@@ -26,13 +27,13 @@ std::unique_ptr<VirtualPort> make_port(const PortSpec& spec, const Clock& clock)
     return std::make_unique<VirtualPort>(spec.base, std::move(board), spec.busy);
 }
 
-std::unique_ptr<HostBus> make_host(const HostSpec& spec, const Clock& clock) {
-    std::unique_ptr<Tmx7410> chip;
-    if (spec.chip) {
-        chip = std::make_unique<Tmx7410>(uint8_t(*spec.chip << 1), spec.revision, clock);
-        for (const Stretch& silence : spec.silences) chip->add_silence(silence);
-    }
-    return std::make_unique<HostBus>(spec.base, std::move(chip));
+// The chip of a bus a controller drives, if the spec puts one there.
+template <class Spec>
+std::unique_ptr<Tmx7410> bus_chip(const Spec& spec, const Clock& clock) {
+    if (!spec.chip) return nullptr;
+    auto chip = std::make_unique<Tmx7410>(uint8_t(*spec.chip << 1), spec.revision, clock);
+    for (const Stretch& silence : spec.silences) chip->add_silence(silence);
+    return chip;
 }
 
 }  // namespace
@@ -40,7 +41,15 @@ std::unique_ptr<HostBus> make_host(const HostSpec& spec, const Clock& clock) {
 World::World(std::string_view topology) {
     const Topology parsed = parse_topology(topology);
     for (const PortSpec& spec : parsed.ports) ports_.push_back(make_port(spec, clock_));
-    if (parsed.host) host_ = make_host(*parsed.host, clock_);
+    if (parsed.host) host_ = std::make_unique<HostBus>(parsed.host->base, bus_chip(*parsed.host, clock_));
+    for (const AdapterSpec& spec : parsed.adapters)
+        adapters_.push_back(std::make_unique<I2cAdapter>(spec.number, spec.name, spec.kind, bus_chip(spec, clock_)));
+}
+
+I2cAdapter* World::adapter_numbered(int number) {
+    for (const auto& adapter : adapters_)
+        if (adapter->number() == number) return adapter.get();
+    return nullptr;
 }
 
 World::~World() {

@@ -36,6 +36,11 @@ std::string describe(const Topology& topology) {
         text += "host " + hex(host->base);
         if (host->chip) text += " chip=" + hex(*host->chip) + " rev=" + hex(host->revision);
     }
+    for (const AdapterSpec& adapter : topology.adapters) {
+        text += "; i2c " + std::to_string(adapter.number) + " '" + adapter.name + "'";
+        text += adapter.kind == I2cAdapter::Kind::usb ? " usb" : " other";
+        if (adapter.chip) text += " chip=" + hex(*adapter.chip) + " rev=" + hex(adapter.revision);
+    }
     return text;
 }
 
@@ -55,6 +60,11 @@ const GoodCase kGoodCases[] = {
     {"host 0xF040 chip=0x4C rev=255", "host 0xF040 chip=0x4C rev=0xFF"},
     {"host 0 ; port 0xFFFD;", "port 0xFFFD; host 0x0"},
     {"port 0x378; port 0x37B", "port 0x378; port 0x37B; "},
+    {"port 0x378 board chip; host 0xB00 chip; i2c 7 name=CH341 chip",
+     "port 0x378 normal chip=0x5C rev=0x20; host 0xB00 chip=0x2E rev=0x20; i2c 7 'CH341' usb chip=0x2E rev=0x20"},
+    {"i2c 0", "; i2c 0 'Virtual I2C adapter' usb"},
+    {"i2c 3 kind=other chip=0x4C rev=0x21; i2c 1023 name=\"CH341 I2C USB bus 003 device 005\"",
+     "; i2c 3 'Virtual I2C adapter' other chip=0x4C rev=0x21; i2c 1023 'CH341 I2C USB bus 003 device 005' usb"},
 };
 
 TEST(Topology, GoodTextsBuildWhatTheySay) {
@@ -76,7 +86,7 @@ const BadCase kBadCases[] = {
     {"port 0x378 foo", "unknown option 'foo' in 'port 0x378 foo'"},
     {"port 0x378 board chip=0x5C; host 0xB00 chip=0x2E fast",
      "unknown option 'fast' in 'host 0xB00 chip=0x2E fast'"},
-    {"serial 0x3F8", "unknown entry kind 'serial' (port or host) in 'serial 0x3F8'"},
+    {"serial 0x3F8", "unknown entry kind 'serial' (port, host or i2c) in 'serial 0x3F8'"},
     {"port", "missing address in 'port'"},
     {"port 0x37G", "bad number '0x37G' in 'port 0x37G'"},
     {"port -1", "bad number '-1' in 'port -1'"},
@@ -109,6 +119,16 @@ const BadCase kBadCases[] = {
     {"host 0xB00 chip silent=8-5", "silence '8-5' ends before it begins"},
     {"host 0xB00 chip silent=3-3", "silence '3-3' ends before it begins"},
     {"host 0xB00 chip silent", "option 'silent' needs a value"},
+    {"i2c", "missing address in 'i2c'"},
+    {"i2c 1024", "adapter number 1024 out of range (0-1023)"},
+    {"i2c 7; i2c 7 chip", "i2c 7 repeated in 'i2c 7 chip'"},
+    {"i2c 0 chip; host 0xB00", "i2c 0 is the host SMBus's number; give the adapter another"},
+    {"i2c 7 kind=serial", "unknown adapter kind 'serial' (usb or other)"},
+    {"i2c 7 name=", "bad adapter name '' (1 to 47 printable characters)"},
+    {"i2c 7 name=\"an adapter whose name is longer than the kernel keeps\"", "bad adapter name"},
+    {"i2c 7 name=\"CH341 chip", "unclosed quote in 'i2c 7 name=\"CH341 chip'"},
+    {"i2c 7 chip=0x80", "chip address 0x80 out of range (0x08-0x77) in 'i2c 7 chip=0x80'"},
+    {"i2c 7 rev=0x21", "rev without chip in 'i2c 7 rev=0x21'"},
 };
 
 TEST(Topology, BadTextsAreRefusedNamingTheBadPart) {

@@ -19,16 +19,33 @@ void out_of_range(std::string_view what, int64_t value, int64_t low, int64_t hig
     throw ServiceError(std::string(what) + " " + hex(value) + " out of range " + range);
 }
 
+namespace {
+// " (found at 0xF040, 0xB00)", or " (WHEN_NONE)" when nothing is known.
+std::string what_there_is(std::string_view lead, const std::vector<std::string>& known, std::string_view when_none) {
+    if (known.empty()) return " (" + std::string(when_none) + ")";
+    std::string text = " (" + std::string(lead);
+    for (std::size_t i = 0; i < known.size(); ++i) text += (i ? ", " : " ") + known[i];
+    return text + ")";
+}
+}  // namespace
+
 void no_controller_at(int32_t base, const std::vector<int32_t>& known, std::string_view when_none) {
-    std::string text = "no SMBus host controller at base " + hex(base);
-    if (known.empty()) {
-        text += " (" + std::string(when_none) + ")";
-    } else {
-        text += " (found at";
-        for (std::size_t i = 0; i < known.size(); ++i) text += (i ? ", " : " ") + hex(known[i]);
-        text += ")";
-    }
-    throw ServiceError(text);
+    std::vector<std::string> bases;
+    for (const int32_t b : known) bases.push_back(hex(b));
+    throw ServiceError("no SMBus host controller at base " + hex(base) + what_there_is("found at", bases, when_none));
+}
+
+std::string adapter_label(std::string_view device_path, std::string_view name) {
+    return std::string(device_path) + ", \"" + std::string(name) + "\"";
+}
+
+std::string adapter_entry(int number, std::string_view name) {
+    return "i2c-" + std::to_string(number) + " \"" + std::string(name) + "\"";
+}
+
+void no_adapter(int number, const std::vector<std::string>& known, std::string_view when_none) {
+    throw ServiceError("no I2C adapter i2c-" + std::to_string(number) + " on this machine" +
+                       what_there_is("it has", known, when_none));
 }
 
 void transfer_failed(Transfer transfer, uint8_t device, uint8_t reg, std::string_view bus,

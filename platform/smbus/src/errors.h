@@ -24,6 +24,16 @@ std::string hex(int64_t value);
 // `when_none` what to say when there are none.
 [[noreturn]] void no_controller_at(int32_t base, const std::vector<int32_t>& known, std::string_view when_none);
 
+// "/dev/i2c-7, "CH341 I2C USB bus 003 device 005"": the device and the kernel's name of its adapter.
+std::string adapter_label(std::string_view device_path, std::string_view name);
+
+// "i2c-7 "CH341 I2C USB bus 003 device 005"", as lists of adapters name one.
+std::string adapter_entry(int number, std::string_view name);
+
+// An access to adapter i2c-N when the machine has no such adapter; `known` are the adapters
+// there are ("i2c-0 "SMBus I801 adapter at f040""), `when_none` what to say when there are none.
+[[noreturn]] void no_adapter(int number, const std::vector<std::string>& known, std::string_view when_none);
+
 enum class Transfer { read, write };
 
 // "cannot read register 0x3E of device 0x2E on /dev/i2c-0: No such device or address"

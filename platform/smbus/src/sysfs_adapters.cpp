@@ -36,20 +36,48 @@ std::string contents(const fs::path& file) {
     return text.str();
 }
 
+std::string without_line_end(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+// sysfs places a bridge's adapter below its USB device: .../usb3/3-1/3-1:1.0/i2c-7.
+bool below_usb_device(const fs::path& adapter_dir) {
+    static const std::regex usb_bus(R"(usb[0-9]+)");
+    std::error_code ec;
+    const fs::path device = fs::canonical(adapter_dir, ec);
+    if (ec) return false;
+    return std::any_of(device.begin(), device.end(),
+                       [](const fs::path& part) { return std::regex_match(part.string(), usb_bus); });
+}
+
+AdapterKind kind_of(const fs::path& adapter_dir, std::string_view name) {
+    if (host_controller_base(name)) return AdapterKind::chipset;
+    return below_usb_device(adapter_dir) ? AdapterKind::usb : AdapterKind::other;
+}
+
 }  // namespace
 
-std::vector<SysfsAdapter> scan_sysfs_adapters(const std::string& root) {
-    std::vector<SysfsAdapter> adapters;
+std::vector<KernelAdapter> scan_all_adapters(const std::string& root) {
+    std::vector<KernelAdapter> adapters;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(root, ec)) {
         const auto number = kernel_number_of(entry.path().filename().string());
-        if (!number) continue;
-        if (const auto base = host_controller_base(contents(entry.path() / "name")))
-            adapters.push_back({*number, *base});
+        if (!number || !fs::exists(entry.path() / "name", ec)) continue;
+        std::string name = without_line_end(contents(entry.path() / "name"));
+        const AdapterKind kind = kind_of(entry.path(), name);
+        adapters.push_back({*number, std::move(name), kind});
     }
     std::sort(adapters.begin(), adapters.end(),
-              [](const SysfsAdapter& a, const SysfsAdapter& b) { return a.kernel_number < b.kernel_number; });
+              [](const KernelAdapter& a, const KernelAdapter& b) { return a.kernel_number < b.kernel_number; });
     return adapters;
+}
+
+std::vector<SysfsAdapter> scan_sysfs_adapters(const std::string& root) {
+    std::vector<SysfsAdapter> controllers;
+    for (const KernelAdapter& adapter : scan_all_adapters(root))
+        if (const auto base = host_controller_base(adapter.name)) controllers.push_back({adapter.kernel_number, *base});
+    return controllers;
 }
 
 std::string client_name(int kernel_number, uint8_t device) {

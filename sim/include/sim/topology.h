@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "sim/board.h"
+#include "sim/i2c_adapter.h"
 #include "sim/tmx7410.h"
 
 namespace sim {
@@ -34,10 +36,23 @@ struct HostSpec {
     std::vector<Stretch> silences;  // the chip's
 };
 
+struct AdapterSpec {
+    int number = 0;  // N of i2c-N
+    std::string name = "Virtual I2C adapter";
+    I2cAdapter::Kind kind = I2cAdapter::Kind::usb;
+    std::optional<uint8_t> chip;  // 7-bit address
+    uint8_t revision = tmx7410::kDefaultRevision;
+    std::vector<Stretch> silences;  // the chip's
+};
+
 struct Topology {
     std::vector<PortSpec> ports;
     std::optional<HostSpec> host;
+    std::vector<AdapterSpec> adapters;  // in the order given
 };
+
+// The kernel number the host SMBus has among the machine's I2C adapters.
+inline constexpr int kHostAdapterNumber = 0;
 
 // Throws TopologyError.
 Topology parse_topology(std::string_view text);

@@ -5,6 +5,7 @@
 // Topology text (the platform's VELA_VIRTUAL_BOARD), entries separated by ';':
 //   port ADDR [board[=normal|inverted]] [chip[=ADDR8]] [rev=BYTE] [eeprom[=ADDR8]] [busy]
 //   host ADDR [chip[=ADDR7]] [rev=BYTE]
+//   i2c N [name=TEXT] [kind=usb|other] [chip[=ADDR7]] [rev=BYTE]
 // e.g. the default "port 0x378 board chip eeprom; port 0x278; host 0xB00 chip".
 //
 // Tokens are separated by blanks; options come in any order, each at most once; blank
@@ -20,6 +21,12 @@
 //   host ADDR   the host SMBus controller at base ADDR (0x0000-0xFFFF); at most one
 //     chip      a TMX7410 on it, 7-bit address (0x08-0x77, default 0x2E)
 //     rev       its revision register (default 0x20)
+//   i2c N       an I2C adapter that is not the chipset's SMBus, the kernel's i2c-N (0-1023; no two
+//               alike, and not 0 beside a host, which is i2c-0)
+//     name      its name as the kernel gives it (1-47 printable characters; in double quotes
+//               when it has blanks; default "Virtual I2C adapter")
+//     kind      usb (a USB-I2C bridge, the default) or other
+//     chip, rev as for the host
 // chip and eeprom need board, rev needs chip. Anything else is a TopologyError naming
 // the bad part and its entry, e.g. "unknown option 'foo' in 'port 0x378 foo'".
 
@@ -37,6 +44,7 @@
 namespace sim {
 
 class HostBus;
+class I2cAdapter;
 
 inline constexpr std::string_view kDefaultTopology =
     "port 0x378 board chip eeprom; port 0x278; host 0xB00 chip";
@@ -52,6 +60,10 @@ public:
     // The port whose registers cover the I/O address, with the register offset; null if none.
     VirtualPort* port_at(int32_t address, unsigned& offset);
     HostBus* host_bus() { return host_.get(); }
+    // The I2C adapters besides the host SMBus, in the order given.
+    std::size_t adapter_count() const { return adapters_.size(); }
+    I2cAdapter& adapter(std::size_t index) { return *adapters_.at(index); }
+    I2cAdapter* adapter_numbered(int number);
     Clock& clock() { return clock_; }
 
     // Records the lines of the first port that carries a board (VCD, signals SCL and SDA),
@@ -65,6 +77,7 @@ private:
     Clock clock_;
     std::vector<std::unique_ptr<VirtualPort>> ports_;
     std::unique_ptr<HostBus> host_;
+    std::vector<std::unique_ptr<I2cAdapter>> adapters_;
     std::unique_ptr<VcdRecorder> trace_;
 };
 

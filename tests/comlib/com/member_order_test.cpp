@@ -53,6 +53,9 @@ const Order kEEPROM = {{"SetAddress", {""}},       {"BlockRead", {""}},         
 const Order kUSB = {{"OpenUSBPort", {""}}, {"CloseUSBPort", {""}}};
 const Order kDataPort = {{"EEPROM", {"get", "putref"}}, {"Value", {"put", "get"}}};
 const Order kRegister = {{"Value", {"put", "get"}}};
+const Order kI2CBus = {{"AdapterCount", {"get"}},   {"AdapterNumber", {""}},        {"AdapterName", {""}},
+                       {"AdapterKind", {""}},       {"AdapterFunctionality", {""}}, {"BusNumber", {"put", "get"}},
+                       {"PortRead", {""}},          {"PortWrite", {""}}};
 
 // "put_Delay", "PortRead": the name a member notes as it starts.
 std::vector<std::string> expected_members(const Order& order) {
@@ -104,6 +107,7 @@ TEST_F(MemberOrder, EveryPositionOfEveryInterface) {
     check<_DataPort>(published_clsid("DataPort"), kDataPort);
     check<_StatusPort>(published_clsid("StatusPort"), kRegister);
     check<_ControlPort>(published_clsid("ControlPort"), kRegister);
+    check<_I2CBus>(published_clsid("I2CBus"), kI2CBus);
 }
 
 }  // namespace

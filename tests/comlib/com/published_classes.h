@@ -40,6 +40,7 @@ IID published_iid_of() {
     if constexpr (std::is_same_v<I, _DataPort>) return published_iid("DataPort");
     if constexpr (std::is_same_v<I, _StatusPort>) return published_iid("StatusPort");
     if constexpr (std::is_same_v<I, _ControlPort>) return published_iid("ControlPort");
+    if constexpr (std::is_same_v<I, _I2CBus>) return published_iid("I2CBus");
 }
 
 }  // namespace vela::test

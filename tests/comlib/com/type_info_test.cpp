@@ -118,6 +118,16 @@ const PublishedInterface kInterfaces[] = {
      "{3A5C10D9-7D21-4E8A-9B36-5F0C2A81D947}", "_StatusPort", kValueRegister},
     {"VelaCom.ControlPort", "{3A5C10DC-7D21-4E8A-9B36-5F0C2A81D947}", "ControlPort",
      "{3A5C10DB-7D21-4E8A-9B36-5F0C2A81D947}", "_ControlPort", kValueRegister},
+    {"VelaCom.I2CBus", "{8AEB4BC4-6E12-4927-A4CA-ECFDA50E1F0D}", "I2CBus", "{5AAF7BCC-0BA7-41E0-8548-09D797977378}",
+     "_I2CBus",
+     {{"AdapterCount", "get", "short"},
+      {"AdapterNumber", "method: Index short", "long"},
+      {"AdapterName", "method: Index short", "BSTR"},
+      {"AdapterKind", "method: Index short", "short"},
+      {"AdapterFunctionality", "method: Index short", "long"},
+      {"BusNumber", "put, get", "long"},
+      {"PortRead", "method: DeviceAddress unsigned char, AddressPointer unsigned char", "unsigned char"},
+      {"PortWrite", "method: DeviceAddress unsigned char, AddressPointer unsigned char, Value unsigned char", "none"}}},
 };
 
 constexpr const char* kLibid = "{E81F4A62-2C95-4B0E-93D7-0A6C5E1F8B34}";
@@ -170,6 +180,7 @@ std::string type_name(ITypeInfo& info, const TYPEDESC& t) {
     case 2: return "short";           // VT_I2
     case 3: return "long";            // VT_I4
     case 4: return "float";           // VT_R4
+    case 8: return "BSTR";            // VT_BSTR
     case 11: return "VARIANT_BOOL";   // VT_BOOL
     case 12: return "VARIANT";        // VT_VARIANT
     case 26: return type_name(info, *t.lptdesc);  // VT_PTR
@@ -326,7 +337,7 @@ TEST_F(TypeInformation, RegisteredLibraryLoadsByVersion) {
     ASSERT_EQ(library->GetDocumentation(-1, &name, nullptr, nullptr, &help_file), S_OK);
     EXPECT_EQ(text(name), "VelaCom");
     EXPECT_EQ(help_file, nullptr);
-    EXPECT_EQ(library->GetTypeInfoCount(), 18u);  // nine interfaces and nine classes
+    EXPECT_EQ(library->GetTypeInfoCount(), 20u);  // ten interfaces and ten classes
     // The type description an object hands out belongs to this same library.
     auto info = type_info_of(*create_by_progid("VelaCom.SMBus"));
     ComPtr<ITypeLib> containing;
@@ -399,7 +410,7 @@ TEST_F(TypeInformation, RegistrationWritesTheLibraryAndUnregistrationRemovesIt) 
         EXPECT_EQ(reg::get_value(clsid + "\\TypeLib"), kLibid);
         EXPECT_EQ(reg::get_value(clsid + "\\Version"), "2.1");
     }
-    EXPECT_EQ(reg::subkeys("Interface").size(), 9u);
+    EXPECT_EQ(reg::subkeys("Interface").size(), 10u);
     ASSERT_EQ(vela::test::run_regsvr("-u " + server), 0);
     EXPECT_EQ(reg::subkeys(""), std::vector<std::string>{});
     ITypeLib* library = nullptr;

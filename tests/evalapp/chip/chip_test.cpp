@@ -6,6 +6,9 @@
 
 #include "chip/chip.h"
 #include "chip/link_error.h"
+#include "chip/link_text.h"
+#include "sim/i2c_adapter.h"
+#include "sim/tmx7410.h"
 #include "i2c_trace.h"
 #include "program_fixture.h"
 #include "vela/kernel/pump.h"
@@ -75,6 +78,27 @@ TEST_F(ChipObject, EveryTransferSelectsItsPortAgain) {
     chip::check(library().engine()->put_PortAddress(0x278), "PortAddress");
     board->write(0x39, 0x33);
     EXPECT_EQ(board_chip().peek(0x39), 0x33);
+}
+
+// The library's I2CBus chooses one adapter at a time: each chip object chooses its own again
+// before every transfer, whatever another did in between.
+TEST_F(ChipObject, ChipsOnTwoAdaptersEachReachTheirOwn) {
+    machine("i2c 7 name=CH341 chip; i2c 8 name=FT260 kind=other chip");
+    const auto on = [&](int number, const char* name, chip::Adapter::Kind kind) {
+        return std::make_unique<chip::Chip>(
+            library(), chip::Link{.medium = chip::Medium::i2c_adapter, .device_address = 0x2E,
+                                  .adapter = {.number = number, .name = name, .kind = kind}});
+    };
+    const auto first = on(7, "CH341", chip::Adapter::Kind::usb);
+    const auto second = on(8, "FT260", chip::Adapter::Kind::other);
+    first->write(0x39, 0x11);
+    second->write(0x39, 0x22);
+    EXPECT_EQ(first->read(0x39), 0x11);
+    EXPECT_EQ(second->read(0x39), 0x22);
+    EXPECT_EQ(world().adapter_numbered(7)->chip()->peek(0x39), 0x11);
+    EXPECT_EQ(world().adapter_numbered(8)->chip()->peek(0x39), 0x22);
+    EXPECT_EQ(chip::link_text(first->link()), "TMX7410 at 2Eh on i2c-7, CH341 USB-I2C");
+    EXPECT_EQ(chip::link_text(second->link()), "TMX7410 at 2Eh on i2c-8, FT260");
 }
 
 TEST_F(ChipObject, AFailureOfTheLibraryReachesTheCaller) {

@@ -76,7 +76,8 @@ private:
     [[noreturn]] void become_tool(const std::vector<std::string>& words, const Environment& environment) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         for (const char* variable : {"VELA_OS", "VELA_TRACE", "VELA_VIRTUAL_BOARD", "TMX7410_PORT",
-                                     "TMX7410_INVERTED", "TMX7410_SMBUS", "TMX7410_BASE", "TMX7410_ADDRESS"})
+                                     "TMX7410_INVERTED", "TMX7410_SMBUS", "TMX7410_BASE", "TMX7410_ADDRESS",
+                                     "TMX7410_BUS"})
             unsetenv(variable);
         setenv("VELA_DEVICES", "virtual", 1);
         setenv("VELA_COM_REGISTRY", registry().c_str(), 1);
@@ -99,6 +100,7 @@ private:
 };
 
 constexpr char kTwoBoards[] = "port 0x378 board chip; port 0x278 board=inverted chip rev=0x31; host 0xB00 chip";
+constexpr char kBridge[] = "host 0xB00 chip; i2c 7 name=CH341 chip rev=0x27";
 
 struct ProcessCase {
     const char* label;
@@ -138,6 +140,13 @@ INSTANTIATE_TEST_SUITE_P(
         ProcessCase{"host chip from the environment", {"get", "0x3E"},
                     {{"VELA_VIRTUAL_BOARD", kTwoBoards}, {"TMX7410_SMBUS", "1"}, {"TMX7410_BASE", "B00"}},
                     0, "0x41\n", ""},
+        ProcessCase{"adapter from the environment", {"get", "revision"},
+                    {{"VELA_VIRTUAL_BOARD", kBridge}, {"TMX7410_BUS", "/dev/i2c-7"}}, 0, "0x27\n", ""},
+        ProcessCase{"--bus before TMX7410_BUS", {"get", "revision", "--bus", "0"},
+                    {{"VELA_VIRTUAL_BOARD", kBridge}, {"TMX7410_BUS", "7"}}, 0, "0x20\n", ""},
+        ProcessCase{"two media in the environment", {"get", "revision"},
+                    {{"VELA_VIRTUAL_BOARD", kBridge}, {"TMX7410_BUS", "7"}, {"TMX7410_SMBUS", "1"}}, 2, "",
+                    "TMX7410_BUS and TMX7410_SMBUS=1 name two media; unset one"},
         ProcessCase{"malformed variable", {"get", "0x3E"}, {{"TMX7410_PORT", "lpt1"}}, 2, "",
                     "tmx7410 get: TMX7410_PORT: 'lpt1' is not a hexadecimal number"},
         ProcessCase{"malformed platform setting", {"detect"}, {{"VELA_DEVICES", "simulated"}}, 2, "", "VELA_DEVICES"},

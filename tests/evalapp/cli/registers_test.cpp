@@ -179,7 +179,9 @@ TEST_F(RegisterVerbsTest, NoChipFoundBySearchNamesTheMediaAndWritesNothing) {
     machine(kNoChip);
     const Outcome result = tmx({"set", "0x37", "80"});
     EXPECT_EQ(result.code, 1);
-    EXPECT_NE(result.err.find("no TMX7410 found on the parallel ports or the host SMBus"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("no TMX7410 found on the parallel ports, the host SMBus or the other I2C adapters"),
+              std::string::npos)
+        << result.err;
     const std::vector<std::string> events = wire();
     EXPECT_TRUE(writes_on(events).empty());
     EXPECT_EQ(std::count(events.begin(), events.end(), "0x37"), 0);

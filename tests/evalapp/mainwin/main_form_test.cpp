@@ -20,12 +20,10 @@
 namespace evalapp::test {
 namespace {
 
-TEST_F(MainFormTest, IsAFixedWindowWithTheCaptionAndThreeTabsTitlePageFirst) {
+TEST_F(MainFormTest, HasTheCaptionAndThreeTabsTitlePageFirst) {
     show_form();
     EXPECT_EQ(form().windowTitle(), "TMX7410 Evaluation Software");
     EXPECT_EQ(form().size(), QSize(648, 384));  // 9720 x 5760 twips
-    EXPECT_EQ(form().minimumSize(), form().maximumSize());
-    EXPECT_FALSE(form().windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(form().windowFlags() & Qt::WindowCloseButtonHint);
 
     QTabWidget& tabs = form().tabs();

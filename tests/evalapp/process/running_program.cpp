@@ -45,6 +45,7 @@ const std::string& registry() {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("VELA_DEVICES", "virtual", 1);
     setenv("VELA_COM_REGISTRY", registry().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);  // the program's settings, not the user's
     setenv("EVAL_DRIVER_GOAL", goal.c_str(), 1);
     setenv("EVAL_DRIVER_LOG", (folder + "/notes").c_str(), 1);
     setenv("LD_PRELOAD", (binary_folder() + "/libprogram_driver.so").c_str(), 1);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListWidget>
 
+#include "chip/link_error.h"
 #include "wizard_test.h"
 
 namespace evalapp::test {
@@ -69,6 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
 // so the search cannot tell why, and says nothing it does not know.
 TEST_F(WizardTest, RefusedClaimsUnderNtAddNoGuess) {
     machine("port 0x378 board chip busy", "2000");
+    // The library's port selection is process-wide and outlives a test (a two-port machine may
+    // have left the second selected): start from the first port, as a new process does.
+    chip::check(library().printer_port()->put_PortAddressIndex(0), "PortAddressIndex");
+    world().port(0).reset_stats();
     open_wizard();
     search_with(true, false);
     EXPECT_TRUE(entries().isEmpty());

@@ -11,6 +11,10 @@
 //   smoke    then Finish, the About box (its version noted), F1 (the help document shown
 //            noted), the files the program loaded of its own (noted), and closing every window,
 //            which ends the program: what proves an installed program complete
+//   dropout  then Finish, the Visual Display tab, Record to the file EVAL_DRIVER_RECORD and a
+//            click on "Internal" (the timer runs); it waits for the banner to come and go (the
+//            board's chip silent for a while), clicks Easy Setup, stops recording and notes the
+//            event list's rows
 // Each step it has done is a line in the file EVAL_DRIVER_LOG, so the test knows when to act.
 // A message box is noted with its text and answered with its default button.
 
@@ -25,6 +29,10 @@
 #include <QRegularExpression>
 #include <QShortcut>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QFileDialog>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -166,7 +174,7 @@ private:
         QWidget* wizard = shown_window("evalapp::search::InitForm");
         const QString goal = qEnvironmentVariable("EVAL_DRIVER_GOAL", QStringLiteral("search"));
         if (goal == "keyboard") return keyboard_.step();
-        const bool searching = goal == "search" || goal == "monitor" || goal == "smoke";
+        const bool searching = goal == "search" || goal == "monitor" || goal == "smoke" || goal == "dropout";
         if (stage_ == 0 && wizard && wizard->findChild<QPushButton*>("NextCMD")->isEnabled()) {
             note("wizard");
             stage_ = 1;
@@ -187,6 +195,54 @@ private:
             stage_ = 4;
         } else if (stage_ >= 4 && stage_ < 9) {
             smoke_step();
+        } else if (stage_ == 3 && goal == "dropout" && click(wizard, "FinishCMD")) {
+            stage_ = 10;
+        } else if (stage_ >= 10) {
+            dropout_step();
+        }
+    }
+
+    // The user records through a dropout: each stage waits for what the screen shows.
+    void dropout_step() {
+        QWidget* main_window = shown_window("evalapp::mainwin::MainForm");
+        if (!main_window) return;
+        auto* banner = main_window->findChild<QLabel*>("no_answer_banner");
+        if (stage_ == 10) {
+            main_window->findChild<QTabWidget*>("Main_Form_Tab")->setCurrentIndex(2);
+            QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);  // a dialog the driver can fill in
+            // The click's file dialog runs its own loop; from a timer of its own, so that this
+            // one goes on firing inside it (a timer does not fire inside its own handler).
+            auto* record = main_window->findChild<QToolButton*>("chart_record_button");
+            QTimer::singleShot(0, record, [record] { record->click(); });
+            stage_ = 11;
+        } else if (stage_ == 11) {
+            auto* dialog = qobject_cast<QFileDialog*>(shown_window("QFileDialog"));
+            if (!dialog) return;
+            dialog->selectFile(qEnvironmentVariable("EVAL_DRIVER_RECORD"));
+            QMetaObject::invokeMethod(dialog, "accept");
+            for (auto* label : main_window->findChildren<QLabel*>("visualdisplaytext"))
+                if (label->text() == "Internal") QTest::mouseClick(label, Qt::LeftButton);
+            note("recording");
+            stage_ = 12;
+        } else if (stage_ == 12 && banner->isVisible()) {
+            note("silent: " + banner->text());
+            stage_ = 13;
+        } else if (stage_ == 13 && !banner->isVisible()) {
+            note("answering");
+            since_.start();
+            stage_ = 14;
+        } else if (stage_ == 14 && since_.elapsed() > 500) {
+            auto* easy_setup = main_window->findChild<QPushButton*>("Command1");
+            QTimer::singleShot(0, easy_setup, [easy_setup] { easy_setup->click(); });  // a question may come
+            since_.start();
+            stage_ = 15;
+        } else if (stage_ == 15 && since_.elapsed() > 500) {
+            main_window->findChild<QToolButton*>("chart_record_button")->click();  // stops
+            auto* events = main_window->findChild<QTableWidget*>("event_list");
+            for (int row = 0; row < events->rowCount(); ++row)
+                note("event: " + events->item(row, 0)->text() + " | " + events->item(row, 1)->text());
+            note("done");
+            stage_ = 16;
         }
     }
 
@@ -233,8 +289,9 @@ private:
     }
 
     QTimer timer_;
+    QElapsedTimer since_;
     KeyboardUser keyboard_;
-    int stage_ = 0;  // 9: done
+    int stage_ = 0;  // 9 and 16: done
 };
 
 // Called from the application object's constructor.

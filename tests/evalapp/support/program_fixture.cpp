@@ -43,11 +43,16 @@ void ProgramTest::SetUp() {
     machine();
     ui::set_fatal_error_handler([this](const QString& text) { fatal_errors << text; });
     ui::set_link_failure_handler([this](const QString& text) { link_failures << text; });
+    ui::set_unsaved_question([this](QWidget*, const QString& text) {
+        unsaved_questions << text;
+        return unsaved_answer;
+    });
 }
 
 void ProgramTest::TearDown() {
     ui::set_fatal_error_handler(nullptr);
     ui::set_link_failure_handler(nullptr);
+    ui::set_unsaved_question(nullptr);
     library_ = chip::Library();
     ui::hover_label() = 1;
     vela::kernel::substitute_version(nullptr);

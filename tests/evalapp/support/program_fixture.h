@@ -16,6 +16,7 @@
 #include "sim/host_bus.h"
 #include "sim/tmx7410.h"
 #include "sim/world.h"
+#include "ui/unsaved_question.h"
 
 namespace evalapp::test {
 
@@ -46,6 +47,9 @@ protected:
     QStringList fatal_errors;
     // Failures on the way to the chip the program would have shown, going on.
     QStringList link_failures;
+    // Questions before unsaved history would go, and the answer each gets.
+    QStringList unsaved_questions;
+    ui::UnsavedAnswer unsaved_answer = ui::UnsavedAnswer::discard;
 
 private:
     sim::World* world_ = nullptr;

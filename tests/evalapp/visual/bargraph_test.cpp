@@ -27,13 +27,14 @@ TEST_F(BargraphTest, ShowsTheSelectedTemperatureAsSignedDegrees) {
         const char* caption;
     };
     const Case cases[] = {
-        {0x19, 25, "25C"}, {0xE7, -25, "-25C"}, {0x80, -128, "-128C"}, {0x00, 0, "0C"}, {0x7F, 127, "127C"},
+        {0x19, 25, "25 °C"}, {0xE7, -25, "-25 °C"}, {0x80, -128, "-128 °C"}, {0x00, 0, "0 °C"},
+        {0x7F, 127, "127 °C"},
     };
     for (const Case& c : cases) {
         board_chip().poke(kInternalTemp, c.byte);
         enter_tab();
         EXPECT_EQ(tab().limits_gauge().model().bar_value(), c.bar) << int(c.byte);
-        EXPECT_EQ(tab().limits_gauge().model().caption(), QString::fromLatin1(c.caption));
+        EXPECT_EQ(tab().limits_gauge().model().caption(), QString::fromUtf8(c.caption));
     }
 }
 

@@ -29,7 +29,7 @@ TEST_F(ChannelTest, FirstEntrySelectsInternalAndLeavesTheTimerAndChartIdle) {
     EXPECT_EQ(colour(0), Highlight::selected);
     EXPECT_EQ(colour(1), Highlight::normal);
     EXPECT_EQ(tab().state().selected_channel, 0);
-    EXPECT_EQ(tab().limits_gauge().model().caption(), QStringLiteral("30C"));
+    EXPECT_EQ(tab().limits_gauge().model().caption(), QStringLiteral("30 \u00B0C"));
     EXPECT_FALSE(tab().visual_timer().isActive());
     EXPECT_EQ(tab().strip_chart().history().size(), 0u);
     // mask, both internal limits, the temperature, configuration, fan drive
@@ -48,7 +48,7 @@ TEST_F(ChannelTest, ClickingExternalReadsItsLimitsAndTemperatureAndStartsTheTime
     EXPECT_EQ(colour(1), Highlight::selected_hover);
     EXPECT_EQ(colour(0), Highlight::normal);
     EXPECT_EQ(tab().state().selected_channel, 1);
-    EXPECT_EQ(tab().limits_gauge().model().caption(), QStringLiteral("-25C"));
+    EXPECT_EQ(tab().limits_gauge().model().caption(), QStringLiteral("-25 \u00B0C"));
     EXPECT_EQ(tab().limits_gauge().model().value_of(2), 5);
     EXPECT_EQ(tab().limits_gauge().model().value_of(3), 80);
     EXPECT_TRUE(tab().visual_timer().isActive());

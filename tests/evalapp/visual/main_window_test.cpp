@@ -39,7 +39,7 @@ TEST_F(VisualInMainWindow, FirstShowingSelectsInternalButPlotsNothingYet) {
     form.tabs().setCurrentIndex(2);
     process_events_for(20);
     EXPECT_EQ(shown_tab().channel_label(0).highlight(), ui::Highlight::selected);
-    EXPECT_EQ(shown_tab().limits_gauge().model().caption(), QStringLiteral("30C"));
+    EXPECT_EQ(shown_tab().limits_gauge().model().caption(), QStringLiteral("30 \u00B0C"));
     EXPECT_EQ(shown_tab().limits_gauge().model().value_of(3), 70);
     EXPECT_FALSE(shown_tab().visual_timer().isActive());
     EXPECT_EQ(points(), 0u);

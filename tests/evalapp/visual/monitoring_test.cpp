@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <cstdio>
 #include <set>
 #include <QTest>
 
@@ -238,9 +239,13 @@ TEST_F(MonitoringTest, TheExportHoldsEveryTickReadSinceTheResetWithWallClockTime
         ASSERT_EQ(r[1].reg, kExternalTemp);
         ASSERT_EQ(r[3].reg, kInterruptStatus);
         const QStringList cells = rows[qsizetype(tick + 1)].split(QLatin1Char(','));
-        ASSERT_EQ(cells.size(), 4);
+        ASSERT_EQ(cells.size(), 7);
         EXPECT_EQ(cells[2].toInt(), int(int8_t(r[0].value))) << tick;
         EXPECT_EQ(cells[3].toInt(), int(int8_t(r[1].value))) << tick;
+        char status[8];
+        std::snprintf(status, sizeof status, "0x%02X", r[3].value);
+        EXPECT_EQ(cells[5].toStdString(), status) << tick;
+        EXPECT_EQ(cells[6], QStringLiteral("ok")) << tick;
         internal_values.insert(cells[2].toInt());
         const QDateTime wall = QDateTime::fromString(cells[0].left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
         EXPECT_TRUE(wall >= started.addMSecs(-started.time().msec()) && wall <= finished) << cells[0].toStdString();

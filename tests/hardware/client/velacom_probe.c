@@ -14,6 +14,10 @@
  *   velacom_probe smbus-write DEVICE7 REG VALUE [BASE]
  *   velacom_probe smbus-bench DEVICE7 REG COUNT [BASE]   microseconds per read
  *   velacom_probe port-bench INDEX COUNT                  microseconds per status read
+ *   velacom_probe buses                      the I2CBus class's listing: "NUMBER KIND NAME" a line
+ *   velacom_probe bus-read BUS DEVICE7 REG
+ *   velacom_probe bus-write BUS DEVICE7 REG VALUE
+ *   velacom_probe bus-bench BUS DEVICE7 REG COUNT        microseconds per read
  *
  * Prints results in hexadecimal; a failing member prints "error 0xHRESULT: reason" on stderr
  * (the reason from the service the library loaded) and exits 1. Usage errors exit 2. */
@@ -39,6 +43,8 @@ typedef HRESULT (*GetClassObject)(const GUID*, const GUID*, void**);
 static const GUID kClsidVelaComPort = {0x3A5C10E2, 0x7D21, 0x4E8A, {0x9B, 0x36, 0x5F, 0x0C, 0x2A, 0x81, 0xD9, 0x47}};
 static const GUID kIidClassFactory = {0x00000001, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 static const GUID kIidVelaComPort = {0x3A5C10E1, 0x7D21, 0x4E8A, {0x9B, 0x36, 0x5F, 0x0C, 0x2A, 0x81, 0xD9, 0x47}};
+static const GUID kClsidI2CBus = {0x8AEB4BC4, 0x6E12, 0x4927, {0xA4, 0xCA, 0xEC, 0xFD, 0xA5, 0x0E, 0x1F, 0x0D}};
+static const GUID kIidI2CBus = {0x5AAF7BCC, 0x0BA7, 0x41E0, {0x85, 0x48, 0x09, 0xD7, 0x97, 0x97, 0x73, 0x78}};
 
 /* Positions in the function tables. */
 enum { kRelease = 2, kCreateInstance = 3 };
@@ -52,6 +58,15 @@ enum {
     kPortPutPortAddressIndex = 24
 };
 enum { kSmbusPortWrite = 7, kSmbusPortRead = 8, kSmbusPutBase = 9, kSmbusGetBase = 10 };
+enum {
+    kBusGetAdapterCount = 7,
+    kBusAdapterNumber = 8,
+    kBusAdapterName = 9,
+    kBusAdapterKind = 10,
+    kBusPutBusNumber = 12,
+    kBusPortRead = 14,
+    kBusPortWrite = 15
+};
 
 static void** table(Object object) { return *(void***)object; }
 #define CALL(object, slot, type, ...) ((type)table(object)[slot])(object, __VA_ARGS__)
@@ -76,7 +91,7 @@ static void check(HRESULT hr, const char* what) {
     exit(1);
 }
 
-static Object root_object(void) {
+static Object created(const GUID* clsid, const GUID* iid) {
     ssize_t n = readlink("/proc/self/exe", folder, sizeof folder - 1);
     if (n <= 0) exit(2);
     folder[n] = 0;
@@ -90,10 +105,41 @@ static Object root_object(void) {
     }
     GetClassObject entry = (GetClassObject)dlsym(server, "DllGetClassObject");
     Object factory = NULL, root = NULL;
-    check(entry(&kClsidVelaComPort, &kIidClassFactory, &factory), "DllGetClassObject");
-    check(CALL(factory, kCreateInstance, HRESULT(*)(Object, Object, const GUID*, Object*), NULL, &kIidVelaComPort, &root),
+    check(entry(clsid, &kIidClassFactory, &factory), "DllGetClassObject");
+    check(CALL(factory, kCreateInstance, HRESULT(*)(Object, Object, const GUID*, Object*), NULL, iid, &root),
           "CreateInstance");
     return root;
+}
+
+/* The I2CBus class: a class of its own beside the root, with the adapter BUS chosen. */
+static Object i2c_bus(long bus) {
+    Object object = created(&kClsidI2CBus, &kIidI2CBus);
+    service_of_last_call = "libsmbus.so";
+    if (bus >= 0) check(CALL(object, kBusPutBusNumber, HRESULT(*)(Object, int32_t), (int32_t)bus), "BusNumber");
+    return object;
+}
+
+/* A BSTR's UTF-16 text as ASCII (kernel names are). The string is left to the process's end. */
+static void print_bstr(const uint16_t* text) {
+    for (; text && *text; ++text) putchar(*text < 0x80 ? (char)*text : '?');
+}
+
+static int buses(void) {
+    Object bus = i2c_bus(-1);
+    int16_t count = 0;
+    check(CALL(bus, kBusGetAdapterCount, HRESULT(*)(Object, int16_t*), &count), "AdapterCount");
+    for (int16_t i = 0; i < count; ++i) {
+        int32_t number = 0;
+        int16_t kind = 0;
+        uint16_t* name = NULL;
+        check(CALL(bus, kBusAdapterNumber, HRESULT(*)(Object, int16_t, int32_t*), i, &number), "AdapterNumber");
+        check(CALL(bus, kBusAdapterKind, HRESULT(*)(Object, int16_t, int16_t*), i, &kind), "AdapterKind");
+        check(CALL(bus, kBusAdapterName, HRESULT(*)(Object, int16_t, uint16_t**), i, &name), "AdapterName");
+        printf("%d %d ", (int)number, (int)kind);
+        print_bstr(name);
+        putchar('\n');
+    }
+    return 0;
 }
 
 static Object child(Object parent, int slot, const char* what) {
@@ -157,7 +203,39 @@ int main(int argc, char** argv) {
         return 2;
     }
     const char* verb = argv[1];
-    Object root = root_object();
+    if (!strcmp(verb, "buses")) return buses();
+    if (!strcmp(verb, "bus-read") && argc == 5) {
+        uint8_t value = 0;
+        check(CALL(i2c_bus(number(argv[2])), kBusPortRead, HRESULT(*)(Object, uint8_t, uint8_t, uint8_t*),
+                   (uint8_t)number(argv[3]), (uint8_t)number(argv[4]), &value),
+              "PortRead");
+        printf("%02X\n", value);
+        return 0;
+    }
+    if (!strcmp(verb, "bus-write") && argc == 6) {
+        check(CALL(i2c_bus(number(argv[2])), kBusPortWrite, HRESULT(*)(Object, uint8_t, uint8_t, uint8_t),
+                   (uint8_t)number(argv[3]), (uint8_t)number(argv[4]), (uint8_t)number(argv[5])),
+              "PortWrite");
+        return 0;
+    }
+    if (!strcmp(verb, "bus-bench") && argc == 6) {
+        Object bus = i2c_bus(number(argv[2]));
+        long count = number(argv[5]);
+        uint8_t value = 0;
+        /* The first access lists the adapters and opens the device, as creating the root does for
+           the host adapter before smbus-bench starts its clock: it is not counted. */
+        check(CALL(bus, kBusPortRead, HRESULT(*)(Object, uint8_t, uint8_t, uint8_t*), (uint8_t)number(argv[3]),
+                   (uint8_t)number(argv[4]), &value),
+              "PortRead");
+        double start = now_us();
+        for (long i = 0; i < count; ++i)
+            check(CALL(bus, kBusPortRead, HRESULT(*)(Object, uint8_t, uint8_t, uint8_t*), (uint8_t)number(argv[3]),
+                       (uint8_t)number(argv[4]), &value),
+                  "PortRead");
+        printf("%.1f\n", (now_us() - start) / count);
+        return 0;
+    }
+    Object root = created(&kClsidVelaComPort, &kIidVelaComPort);
     if (!strcmp(verb, "ports")) return ports(root);
     if (!strcmp(verb, "port-read") && argc == 4) {
         uint8_t value = 0;

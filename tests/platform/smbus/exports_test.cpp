@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "sim/host_bus.h"
+#include "sim/i2c_adapter.h"
 #include "sim/tmx7410.h"
 #include "sim/world.h"
 #include "vela/smbus.h"
@@ -121,6 +122,74 @@ TEST(ServiceTopologies, ChipAnswersAtItsConfiguredAddress) {
     EXPECT_EQ(WriteSMB(kBase, kChip, kLimit, 0x12), -1);
     EXPECT_EQ(WriteSMB(kBase, 0x2F, kLimit, 0x12), 0);
     EXPECT_EQ(ReadSMB(kBase, 0x2F, kLimit), 0x12);
+}
+
+// Any adapter by its kernel number, on a machine with the host SMBus and a USB-I2C bridge at i2c-7.
+class AdapterEntries : public testing::Test {
+protected:
+    void SetUp() override { vela::test::use_virtual_machine("host 0xB00 chip; i2c 7 name=CH341 chip; i2c 9 kind=other"); }
+    static uint8_t bridge_register(uint8_t reg) { return sim::process_world().adapter_numbered(7)->chip()->peek(reg); }
+    static uint8_t chip_on_host(uint8_t reg) { return sim::process_world().host_bus()->chip()->peek(reg); }
+};
+
+TEST_F(AdapterEntries, EveryAdapterIsListedWithItsKind) {
+    SmbusAdapter adapters[4] = {};
+    ASSERT_EQ(ListI2CAdapters(adapters, 4), 3) << SmbusLastError();
+    struct Expected {
+        int32_t number, kind;
+        const char* name;
+    } expected[] = {{0, SMBUS_ADAPTER_CHIPSET, "SMBus I801 adapter at 0b00"},
+                    {7, SMBUS_ADAPTER_USB, "CH341"},
+                    {9, SMBUS_ADAPTER_OTHER, "Virtual I2C adapter"}};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(adapters[i].number, expected[i].number);
+        EXPECT_EQ(adapters[i].kind, expected[i].kind);
+        EXPECT_STREQ(adapters[i].name, expected[i].name);
+        EXPECT_TRUE(adapters[i].functionality_known);
+        EXPECT_EQ(adapters[i].functionality & 0x00180000u, 0x00180000u);  // SMBus read and write byte data
+    }
+    SmbusAdapter first{};
+    EXPECT_EQ(ListI2CAdapters(&first, 1), 3);  // a short array still learns how many there are
+    EXPECT_EQ(first.number, 0);
+    EXPECT_EQ(ListI2CAdapters(nullptr, 0), 3);
+}
+
+TEST_F(AdapterEntries, ChipOnTheBridgeIsReadAndWritten) {
+    EXPECT_EQ(ReadBusSMB(7, kChip, kCompanyId), 0x41);
+    ASSERT_EQ(WriteBusSMB(7, kChip, kLimit, 0x5A), 0) << SmbusLastError();
+    EXPECT_EQ(bridge_register(kLimit), 0x5A);
+    EXPECT_EQ(ReadBusSMB(7, kChip, kLimit), 0x5A);
+    EXPECT_NE(chip_on_host(kLimit), 0x5A);  // the host's chip is another chip
+    EXPECT_EQ(ReadBusSMB(0, kChip, kCompanyId), 0x41);  // the host SMBus is i2c-0
+}
+
+TEST_F(AdapterEntries, FailuresNameTheAdapter) {
+    struct Case {
+        int32_t bus, device;
+        const char* reason;
+    } cases[] = {
+        {5, kChip, "no I2C adapter i2c-5 on this machine (it has i2c-0 \"SMBus I801 adapter at 0b00\", i2c-7 \"CH341\", "
+                   "i2c-9 \"Virtual I2C adapter\")"},
+        {-1, kChip, "adapter number -0x1 out of range (0x00-0x7FFFFFFF)"},
+        {7, 0x2F, "cannot read register 0x39 of device 0x2F on virtual i2c-7, \"CH341\": no device answered"},
+        {9, kChip, "cannot read register 0x39 of device 0x2E on virtual i2c-9, \"Virtual I2C adapter\": no device answered"},
+        {7, 0x78, "device address 0x78 out of range (0x03-0x77)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        EXPECT_EQ(ReadBusSMB(c.bus, c.device, kLimit), -1);
+        EXPECT_STREQ(SmbusLastError(), c.reason);
+        EXPECT_EQ(WriteBusSMB(c.bus, c.device, kLimit, 0x12), -1);
+    }
+    EXPECT_NE(bridge_register(kLimit), 0x12);
+}
+
+TEST(AdapterTopologies, AMachineWithoutAdaptersSaysSo) {
+    vela::test::use_virtual_machine("port 0x378 board chip");
+    EXPECT_EQ(ListI2CAdapters(nullptr, 0), 0);
+    EXPECT_EQ(ReadBusSMB(0, kChip, kCompanyId), -1);
+    EXPECT_STREQ(SmbusLastError(), "no I2C adapter i2c-0 on this machine (the virtual machine has none)");
 }
 
 }  // namespace

@@ -72,4 +72,52 @@ TEST_F(HardwareOnFakeTree, TransfersFailNamingTheSelectedAdapter) {
     }
 }
 
+// An adapter chosen by number is named with its kernel name; one the machine lacks is told
+// with the ones it has.
+TEST_F(HardwareOnFakeTree, AdaptersByNumberAreListedAndNamedInFailures) {
+    const auto listing = backend_->adapters();
+    std::vector<std::pair<int, std::string>> seen;
+    for (const AdapterListing& a : listing) {
+        seen.emplace_back(a.number, a.name);
+        EXPECT_FALSE(a.functionality.has_value()) << a.name;  // nothing here is a real adapter
+    }
+    EXPECT_EQ(seen, (std::vector<std::pair<int, std::string>>{{0, "i915 gmbus dpb"},
+                                                              {9, "SMBus I801 adapter at f040"},
+                                                              {10, "SMBus PIIX4 adapter port 0 at 0b00"},
+                                                              {12, "SMBus PIIX4 adapter port 2 at 0b00"}}));
+    const std::string dev = base_ + "/dev";
+    struct Case {
+        int number;
+        std::string reason;
+    } cases[] = {
+        {9, "cannot ask " + dev + "/i2c-9, \"SMBus I801 adapter at f040\" what it can do: "},
+        {0, "cannot open " + dev + "/i2c-0, \"i915 gmbus dpb\": no such device (load i2c-dev: sudo modprobe i2c-dev)"},
+        {5, "no I2C adapter i2c-5 on this machine (it has i2c-0 \"i915 gmbus dpb\", i2c-9 \"SMBus I801 adapter at "
+            "f040\", i2c-10 \"SMBus PIIX4 adapter port 0 at 0b00\", i2c-12 \"SMBus PIIX4 adapter port 2 at 0b00\")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        try {
+            backend_->read_on_adapter(c.number, 0x2E, 0x3E);
+            FAIL() << "read succeeded";
+        } catch (const ServiceError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.reason, 0), 0u) << e.what();
+        }
+        EXPECT_THROW(backend_->write_on_adapter(c.number, 0x2E, 0x39, 0x55), ServiceError);
+    }
+}
+
+TEST(HardwareWithoutAdapters, AnAdapterByNumberSaysWhatToLoad) {
+    const auto backend = make_hardware_backend(vela::test::scratch_path("no-such-sysfs"), "/dev");
+    EXPECT_TRUE(backend->adapters().empty());
+    try {
+        backend->read_on_adapter(7, 0x2E, 0x3E);
+        FAIL() << "read succeeded";
+    } catch (const ServiceError& e) {
+        EXPECT_STREQ(e.what(), "no I2C adapter i2c-7 on this machine (none found: load i2c-dev and the adapter's "
+                               "driver (a USB-I2C bridge: plugged in, its module loaded, such as i2c-tiny-usb, "
+                               "hid-ft260, hid-mcp2221 or hid-cp2112))");
+    }
+}
+
 }  // namespace

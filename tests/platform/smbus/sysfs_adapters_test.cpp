@@ -87,6 +87,40 @@ TEST_F(FakeSysfsTree, DriverBoundToAnAddressIsNamed) {
     EXPECT_EQ(client_name(3, 0x2E), "3-002e");
 }
 
-TEST_F(FakeSysfsTree, MissingTreeMeansNoAdapters) { EXPECT_TRUE(scan_sysfs_adapters(root_ + "/absent").empty()); }
+// sysfs's class entries are links into the device tree; a bridge's adapter sits below its
+// USB device, the stub driver's and a graphics card's DDC buses elsewhere.
+TEST_F(FakeSysfsTree, EveryAdapterIsListedWithItsKind) {
+    const auto linked = [&](const std::string& entry, const std::string& device_dir, const char* name) {
+        fs::create_directories(root_ + "/devices/" + device_dir);
+        std::ofstream(root_ + "/devices/" + device_dir + "/name") << name;
+        fs::create_directory_symlink(root_ + "/devices/" + device_dir, root_ + "/" + entry);
+    };
+    linked("i2c-7", "pci0000:00/0000:00:14.0/usb3/3-1/3-1:1.0/i2c-7", "CH341 I2C USB bus 003 device 005\n");
+    linked("i2c-0", "pci0000:00/0000:00:1f.3/i2c-0", "SMBus I801 adapter at f040\n");
+    linked("i2c-12", "i2c-12", "SMBus stub driver\n");
+    linked("i2c-3", "pci0000:00/0000:00:02.0/i2c-3", "i915 gmbus usb\n");  // "usb" in a name is no USB device
+    add("i2c-4", nullptr);  // no name: skipped
+    struct Expected {
+        int number;
+        const char* name;
+        AdapterKind kind;
+    } expected[] = {{0, "SMBus I801 adapter at f040", AdapterKind::chipset},
+                    {3, "i915 gmbus usb", AdapterKind::other},
+                    {7, "CH341 I2C USB bus 003 device 005", AdapterKind::usb},
+                    {12, "SMBus stub driver", AdapterKind::other}};
+    const auto adapters = scan_all_adapters(root_);
+    ASSERT_EQ(adapters.size(), std::size(expected));
+    for (std::size_t i = 0; i < adapters.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(adapters[i].kernel_number, expected[i].number);
+        EXPECT_EQ(adapters[i].name, expected[i].name);
+        EXPECT_EQ(adapters[i].kind, expected[i].kind);
+    }
+}
+
+TEST_F(FakeSysfsTree, MissingTreeMeansNoAdapters) {
+    EXPECT_TRUE(scan_sysfs_adapters(root_ + "/absent").empty());
+    EXPECT_TRUE(scan_all_adapters(root_ + "/absent").empty());
+}
 
 }  // namespace

@@ -19,6 +19,7 @@ struct _USB;
 struct _DataPort;
 struct _StatusPort;
 struct _ControlPort;
+struct _I2CBus;
 
 namespace vela::velacom {
 using com::guid;
@@ -31,6 +32,7 @@ inline constexpr CLSID CLSID_USB = guid("{3A5C10D4-7D21-4E8A-9B36-5F0C2A81D947}"
 inline constexpr CLSID CLSID_DataPort = guid("{3A5C10D8-7D21-4E8A-9B36-5F0C2A81D947}");
 inline constexpr CLSID CLSID_StatusPort = guid("{3A5C10DA-7D21-4E8A-9B36-5F0C2A81D947}");
 inline constexpr CLSID CLSID_ControlPort = guid("{3A5C10DC-7D21-4E8A-9B36-5F0C2A81D947}");
+inline constexpr CLSID CLSID_I2CBus = guid("{8AEB4BC4-6E12-4927-A4CA-ECFDA50E1F0D}");
 inline constexpr GUID LIBID_VelaCom = guid("{E81F4A62-2C95-4B0E-93D7-0A6C5E1F8B34}");
 inline constexpr uint16_t kTypeLibraryMajor = 2;
 inline constexpr uint16_t kTypeLibraryMinor = 1;
@@ -180,6 +182,28 @@ struct _ControlPort : IDispatch {
     VELACOM_IIDS(vela::com::guid("{3A5C10DB-7D21-4E8A-9B36-5F0C2A81D947}"))
     virtual HRESULT put_Value(uint8_t value) = 0;
     virtual HRESULT get_Value(uint8_t* value) = 0;
+};
+
+// Any I2C adapter of the machine, chosen by its kernel number (N of /dev/i2c-N): the chipset's
+// SMBus, a USB-I2C bridge or another. A class of its own, so that no interface above changes.
+//   AdapterCount       lists the adapters anew and gives how many there are
+//   Adapter*(Index)    of that listing, from 0: N, the kernel's name, the kind (below) and the
+//                      kernel's I2C_FUNCS bits (-1: the device file could not be opened to ask)
+//   BusNumber          the adapter PortRead and PortWrite use; -1 in a new object
+//   PortRead/Write     a register of the device at a 7-bit address on that adapter
+enum I2CAdapterKind : int16_t { I2CAdapterChipset = 0, I2CAdapterUsb = 1, I2CAdapterOther = 2 };
+
+struct _I2CBus : IDispatch {
+    VELACOM_IIDS(vela::com::guid("{5AAF7BCC-0BA7-41E0-8548-09D797977378}"))
+    virtual HRESULT get_AdapterCount(int16_t* value) = 0;
+    virtual HRESULT AdapterNumber(int16_t Index, int32_t* result) = 0;
+    virtual HRESULT AdapterName(int16_t Index, BSTR* result) = 0;
+    virtual HRESULT AdapterKind(int16_t Index, int16_t* result) = 0;
+    virtual HRESULT AdapterFunctionality(int16_t Index, int32_t* result) = 0;
+    virtual HRESULT put_BusNumber(int32_t value) = 0;
+    virtual HRESULT get_BusNumber(int32_t* value) = 0;
+    virtual HRESULT PortRead(uint8_t DeviceAddress, uint8_t AddressPointer, uint8_t* result) = 0;
+    virtual HRESULT PortWrite(uint8_t DeviceAddress, uint8_t AddressPointer, uint8_t Value) = 0;
 };
 
 #undef VELACOM_IIDS
