@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 
 #include "chip/chip.h"
 #include "chip/link_error.h"
@@ -32,6 +33,7 @@ using Controls = InitFormControls;
 
 const QColor kDarkRed(0xC0, 0x00, 0x00);
 const QString kProblemTitle = QStringLiteral("A problem was detected");
+const QString kLastLinkKey = QStringLiteral("search/last_link");  // the entry chosen at the last Finish
 
 struct PageButtons {
     bool back, next, finish, cancel;  // finish: when something was found
@@ -298,10 +300,17 @@ void InitForm::show_results(const chip::ResultList& results) {
     controls_.results_list->clear();
     controls_.results_list->addItems(results.entries);
     show_causes(results.causes);
-    if (results.found()) controls_.results_list->setCurrentRow(0);
+    if (results.found()) controls_.results_list->setCurrentRow(last_link_row());
     controls_.results_summary_label->setText(results.result_text);
     controls_.results_instructions_label->setText(results.instruction_text);
     results_found_ = results.found();
+}
+
+// The entry chosen at the last Finish, when this search found it again; else the first.
+int InitForm::last_link_row() const {
+    const QString last = QSettings().value(kLastLinkKey).toString();
+    const QList<QListWidgetItem*> same = controls_.results_list->findItems(last, Qt::MatchExactly);
+    return last.isEmpty() || same.isEmpty() ? 0 : controls_.results_list->row(same.front());
 }
 
 // With nothing found the causes take the empty list's place; beside finds, its lower part.
@@ -327,6 +336,7 @@ void InitForm::on_finish_clicked() {
     const QList<QListWidgetItem*> chosen = controls_.results_list->selectedItems();
     if (chosen.isEmpty()) return;  // nothing to hand over until an entry is selected again
     const chip::Link link = search_.finish_search(chosen.front()->text(), controls_.results_list->row(chosen.front()));
+    QSettings().setValue(kLastLinkKey, chosen.front()->text());
     load_main_form().use_chip(std::make_unique<chip::Chip>(library_, link));
     if (searching_again()) {
         Q_EMIT link_switched();

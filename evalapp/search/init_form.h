@@ -71,6 +71,7 @@ private:
     void start_search();
     void show_results(const chip::ResultList& results);
     void show_causes(const QStringList& causes);
+    int last_link_row() const;
     chip::SearchMedia chosen_media() const;
     mainwin::MainForm& load_main_form();
     void unload_program();

@@ -15,6 +15,7 @@
 #include "visual/event_panel.h"
 #include "visual/chart_preferences.h"
 #include "visual/chart_view_bar.h"
+#include "visual/csv_sidecar.h"
 #include "visual/display_font.h"
 #include "visual/qcustomplot_include.h"
 #include "visual/trace_visibility.h"
@@ -457,18 +458,27 @@ bool StripChart::eventFilter(QObject* watched, QEvent* event) {
 
 bool StripChart::export_csv(const QString& path) {
     const uint64_t size = history_.size();
-    if (!save_ticks_csv(history_, 0, size, path)) return false;
+    if (!save_ticks_csv(history_, 0, size, path) || !write_sidecar(path, wall_clock_at(0.0))) return false;
     exported_through_ = size;
     return true;
 }
 
 bool StripChart::export_visible_csv(const QString& path) {
     const QCPRange range = plot_->xAxis->range();
-    return save_ticks_csv_between(history_, range.lower, range.upper, path);
+    return save_ticks_csv_between(history_, range.lower, range.upper, path) && write_sidecar(path, wall_clock_at(0.0));
+}
+
+bool StripChart::write_sidecar(const QString& csv_path, const QDateTime& time_zero) const {
+    return write_csv_sidecar(csv_path, picture_details_ ? picture_details_() : QString(), time_zero);
 }
 
 bool StripChart::start_recording(const QString& path) {
-    const bool started = recorder_.start(path.toStdString(), history_.origin());
+    const QDateTime now = QDateTime::currentDateTime();
+    bool started = recorder_.start(path.toStdString(), history_.origin());
+    if (started && !write_sidecar(path, now)) {
+        recorder_.stop();
+        started = false;
+    }
     if (started) recorded_from_ = recorded_to_ = history_.size();
     show_recording_status();
     return started;

@@ -148,6 +148,7 @@ private:
     void on_plot_mouseMove(QMouseEvent* event);
     void on_plot_customContextMenuRequested(const QPoint& position);
     void show_fan_axis();
+    bool write_sidecar(const QString& csv_path, const QDateTime& time_zero) const;
     void on_export_csv_triggered();
     bool save_history_as();
     void on_export_visible_csv_triggered();

@@ -114,6 +114,22 @@ TEST_P(EntryChoiceTest, FinishSetsUpTheChosenEntry) {
     EXPECT_EQ(company_id_through_handed_chip(), 0x41);
 }
 
+// The entry chosen at the last Finish is the one selected when a later search finds it again.
+TEST_P(EntryChoiceTest, ALaterSearchSelectsTheEntryChosenLast) {
+    machine("port 0x378 board chip; port 0x278 board=inverted chip; host 0xB00 chip");
+    open_wizard();
+    search_with(true, true);
+    select_entry(GetParam().row);
+    click("FinishCMD");
+
+    open_wizard();
+    search_with(true, true);
+    EXPECT_EQ(selected_row(), GetParam().row);
+    open_wizard();
+    search_with(false, true);  // only the host's chip: the one found is selected
+    EXPECT_EQ(selected_row(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(TwoBoardsAndTheHost, EntryChoiceTest,
                          testing::Values(ChosenEntry{0, chip::Medium::printer_port, 0x5C, 0x378, 0, false},
                                          ChosenEntry{1, chip::Medium::printer_port, 0x5C, 0x278, 0, true},

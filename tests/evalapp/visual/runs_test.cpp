@@ -3,7 +3,11 @@
 
 #include <gmock/gmock.h>
 
+#include <QDateTime>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPushButton>
 #include <QTest>
 #include <fstream>
@@ -91,6 +95,28 @@ TEST_F(RunsTest, EasySetupAsksBeforeThrowingAwayHistoryInNoFile) {
     easy_setup();
     EXPECT_EQ(unsaved_questions.size(), 2);
     EXPECT_EQ(tab().strip_chart().history().size(), 0u);
+}
+
+// A CSV file's rows stay plain; what they do not say is in a JSON file beside it.
+TEST_F(RunsTest, ExportsAndRecordingsCarryTheirChipAndLimitsBesideThem) {
+    easy_setup();  // limits 0 to 90 on both channels
+    ticks(3);
+    const std::string exported = vela::test::scratch_path("runs-sidecar.csv");
+    for (bool record : {false, true}) {
+        SCOPED_TRACE(record ? "recording" : "export");
+        const QString path = QString::fromStdString(record ? recording : exported);
+        ASSERT_TRUE(record ? tab().strip_chart().start_recording(path) : tab().strip_chart().export_csv(path));
+        QFile sidecar(path + ".json");
+        ASSERT_TRUE(sidecar.open(QIODevice::ReadOnly));
+        const QJsonObject meta = QJsonDocument::fromJson(sidecar.readAll()).object();
+        EXPECT_EQ(meta["chip"].toString(),
+                  "TMX7410 at 2Eh on printer port 378h, limits Internal 0 to 90 \u00B0C, External 0 to 90 \u00B0C");
+        EXPECT_EQ(meta["columns"].toArray().size(), 7);
+        EXPECT_TRUE(QDateTime::fromString(meta["time_zero"].toString(), Qt::ISODateWithMs).isValid());
+        sidecar.remove();
+    }
+    tab().strip_chart().stop_recording();
+    std::remove(exported.c_str());
 }
 
 }  // namespace
