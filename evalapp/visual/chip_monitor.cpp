@@ -24,10 +24,13 @@ std::string degrees(int celsius) { return std::to_string(celsius) + " \u00B0C"; 
 
 }  // namespace
 
-void ChipMonitor::access(const chip::RegisterAccess& a, Clock::time_point now) {
+std::optional<int> ChipMonitor::access(const chip::RegisterAccess& a, Clock::time_point now) {
     for (int channel = 0; channel < kChannelCount; ++channel) {
         const chip::ChannelRegisters& r = chip::channel_registers(channel);
-        if (a.reg == r.low_limit || a.reg == r.high_limit) return limit_access(a, channel, a.reg == r.high_limit, now);
+        if (a.reg == r.low_limit || a.reg == r.high_limit) {
+            if (limit_access(a, channel, a.reg == r.high_limit, now)) return channel;
+            return std::nullopt;
+        }
     }
     if (a.reg == reg::kAnalogOutput) {
         const bool changed = fan_drive_ != a.value;
@@ -50,17 +53,19 @@ void ChipMonitor::access(const chip::RegisterAccess& a, Clock::time_point now) {
         log_.add({now, EventKind::status_cleared, "Interrupt Status bits " + hex_byte(a.value) + " cleared (written 1)",
                   -1, std::nullopt, std::nullopt, a.reg});
     }
+    return std::nullopt;
 }
 
-void ChipMonitor::limit_access(const chip::RegisterAccess& a, int channel, bool high, Clock::time_point now) {
+bool ChipMonitor::limit_access(const chip::RegisterAccess& a, int channel, bool high, Clock::time_point now) {
     std::optional<int>& known = high ? limits_[std::size_t(channel)].high : limits_[std::size_t(channel)].low;
     const int celsius = decode_temperature(a.value);
     const bool changed = known != celsius;
     known = celsius;
-    if (!a.write || !changed || quiet_) return;
+    if (!a.write || !changed || quiet_) return changed;
     log_.add_change({now, EventKind::limit_changed,
                      std::string(channel_name(channel)) + (high ? " high" : " low") + " limit set to " + degrees(celsius),
                      channel, std::nullopt, celsius, a.reg});
+    return true;
 }
 
 void ChipMonitor::tick(const Tick& tick, Clock::time_point now) {

@@ -27,8 +27,9 @@ public:
     explicit ChipMonitor(EventLog& log) : log_(log) {}
 
     // An access the chip took. Writes of limits, fan drive, Configuration and Interrupt
-    // Status become events (none while quiet()).
-    void access(const chip::RegisterAccess& access, Clock::time_point now = Clock::now());
+    // Status become events (none while quiet()). Returns the channel whose known limits it
+    // changed, if any.
+    std::optional<int> access(const chip::RegisterAccess& access, Clock::time_point now = Clock::now());
     // A tick the chip answered: each Interrupt Status bit that rose since the last such tick is
     // an alarm.
     void tick(const Tick& tick, Clock::time_point now = Clock::now());
@@ -48,7 +49,8 @@ public:
     bool quiet() const { return quiet_; }
 
 private:
-    void limit_access(const chip::RegisterAccess& access, int channel, bool high, Clock::time_point now);
+    // Whether the channel's known limit changed.
+    bool limit_access(const chip::RegisterAccess& access, int channel, bool high, Clock::time_point now);
     void alarm(int bit, const Tick& tick, Clock::time_point now);
 
     EventLog& log_;

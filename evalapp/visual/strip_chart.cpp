@@ -113,6 +113,9 @@ void StripChart::build_plot() {
     plot_->setFocusPolicy(Qt::ClickFocus);  // the view bar's keys work once the plot is clicked
     plot_->setMouseTracking(true);
     plot_->installEventFilter(this);
+    // Nothing is drawn on the overlay layer: one paint buffer fewer to clear and blit each
+    // replot, which is what a maximised chart on a 4K screen spends most of its time on.
+    plot_->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
     plot_->setContextMenuPolicy(Qt::CustomContextMenu);
     plot_->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     plot_->axisRect()->setRangeDrag(Qt::Horizontal);

@@ -126,8 +126,9 @@ void VisualTab::set_chip(chip::Chip* chip) {
 // The limit lines show what the chip sent or took: a channel's lines appear once its limits
 // have been read (its label clicked, the register panel) or written; no tick reads them.
 void VisualTab::on_chip_access(const chip::RegisterAccess& access) {
-    monitor_.access(access);
-    for (int channel = 0; channel < kChannelCount; ++channel) c_.strip_chart->set_limits(channel, monitor_.limits(channel));
+    // Ticks read temperatures many times a millisecond; only a limit that changed moves a line.
+    if (const std::optional<int> channel = monitor_.access(access))
+        c_.strip_chart->set_limits(*channel, monitor_.limits(*channel));
 }
 
 chip::Chip& VisualTab::chip() {
