@@ -48,7 +48,7 @@ public:
     VARIANT_BOOL get_DataInverted() const;
     void put_FrameDelay(float value) { FrameDelay_ = checked_delay(value, "FrameDelay"); }
     float get_FrameDelay() const { return FrameDelay_; }
-    void put_Delay(int16_t value) { Delay_ = value; }
+    void put_Delay(int16_t value) { Delay_ = int16_t(checked_delay(value, "Delay")); }
     int16_t get_Delay() const { return Delay_; }
     void put_RelativeDelayOn(VARIANT_BOOL value) { RelativeDelayOn_ = value; }
     VARIANT_BOOL get_RelativeDelayOn() const { return RelativeDelayOn_; }
