@@ -56,11 +56,15 @@ void bus_wait(double delay, bool relative) {
     for (uint64_t pass = 0; pass < passes; ++pass) kernel::pump_messages();
 }
 
-float checked_delay(float value, const char* property) {
+float checked_delay(float value, bool relative, const char* property) {
     if (!std::isfinite(value)) com::raise_invalid_argument(std::string(property) + " must be a finite number of seconds or passes");
-    if (value > kLongestWait)
+    if (relative && value > kLongestPassCount)
         com::raise_invalid_argument(std::string(property) + " " + number_text(value) +
-                                    " is longer than the longest wait, 3600 seconds or passes (one hour)");
+                                    " is longer than the longest wait, 10000000 passes");
+    if (!relative && value > kLongestWait)
+        com::raise_invalid_argument(std::string(property) + " " + number_text(value) +
+                                    " is longer than the longest wait, 3600 seconds (one hour)" +
+                                    " (to count passes, set RelativeDelayOn first)");
     return value;
 }
 

@@ -56,9 +56,9 @@ TEST_F(Delays, NoNumbersAndWaitsLongerThanAnHourAreRefusedAndTheOldValueKept) {
         {std::numeric_limits<float>::infinity(), "must be a finite number of seconds or passes"},
         {-std::numeric_limits<float>::infinity(), "must be a finite number of seconds or passes"},
         {std::numeric_limits<float>::quiet_NaN(), "must be a finite number of seconds or passes"},
-        {3600.5f, "3600.5 is longer than the longest wait, 3600 seconds or passes (one hour)"},
-        {2e10f, "2e+10 is longer than the longest wait, 3600 seconds or passes (one hour)"},
-        {3e38f, "3e+38 is longer than the longest wait, 3600 seconds or passes (one hour)"},
+        {3600.5f, "3600.5 is longer than the longest wait, 3600 seconds (one hour)"},
+        {2e10f, "2e+10 is longer than the longest wait, 3600 seconds (one hour)"},
+        {3e38f, "3e+38 is longer than the longest wait, 3600 seconds (one hour)"},
     };
     auto r = root();
     for (const DelayProperty& p : kDelayProperties) {
@@ -77,6 +77,39 @@ TEST_F(Delays, NoNumbersAndWaitsLongerThanAnHourAreRefusedAndTheOldValueKept) {
     }
 }
 
+// Counted in passes, a delay may be far above 3600 (any 16-bit count, say) but not without end;
+// turning the count back into seconds is refused while it would be longer than an hour.
+TEST_F(Delays, PassCountsAreBoundByTheirOwnLimitAndStayBoundWhenTheyBecomeSeconds) {
+    struct Case {
+        const char* name;
+        HRESULT (*put)(_VelaComPort&, float);
+        HRESULT (*relative)(_VelaComPort&, VARIANT_BOOL);
+    };
+    const Case kCases[] = {
+        {"engine Delay", kDelayProperties[0].put, [](_VelaComPort& r, VARIANT_BOOL on) { return engine_of(r)->put_RelativeDelayOn(on); }},
+        {"engine FrameDelay", kDelayProperties[1].put, [](_VelaComPort& r, VARIANT_BOOL on) { return engine_of(r)->put_RelativeDelayOn(on); }},
+        {"EEPROM FrameDelay", kDelayProperties[3].put, [](_VelaComPort& r, VARIANT_BOOL on) { return eeprom_of(r)->put_RelativeDelayOn(on); }},
+    };
+    auto r = root();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.put(*r, 32767.0f), CTL_E_ILLEGALFUNCTIONCALL);  // as seconds: nine hours
+        EXPECT_NE(vela::com::error_description().find("set RelativeDelayOn first"), std::string::npos)
+            << vela::com::error_description();
+        ASSERT_EQ(c.relative(*r, VARIANT_TRUE), S_OK);
+        EXPECT_EQ(c.put(*r, 32767.0f), S_OK);
+        EXPECT_EQ(c.put(*r, 1e7f), S_OK);
+        EXPECT_EQ(c.put(*r, 3e38f), CTL_E_ILLEGALFUNCTIONCALL);
+        EXPECT_NE(vela::com::error_description().find("3e+38 is longer than the longest wait, 10000000 passes"),
+                  std::string::npos)
+            << vela::com::error_description();
+        EXPECT_EQ(c.relative(*r, VARIANT_FALSE), CTL_E_ILLEGALFUNCTIONCALL);  // 1e7 seconds
+        ASSERT_EQ(c.put(*r, 2.0f), S_OK);
+        EXPECT_EQ(c.relative(*r, VARIANT_FALSE), S_OK);
+        ASSERT_EQ(c.put(*r, 0.0f), S_OK);
+    }
+}
+
 TEST_F(Delays, TheEepromsWholeSecondDelayIsBoundToAnHourToo) {
     auto eeprom = eeprom_of(*root());
     ASSERT_EQ(eeprom->put_Delay(3600), S_OK);
@@ -87,6 +120,8 @@ TEST_F(Delays, TheEepromsWholeSecondDelayIsBoundToAnHourToo) {
     int16_t stored = 0;
     ASSERT_EQ(eeprom->get_Delay(&stored), S_OK);
     EXPECT_EQ(stored, 3600);
+    ASSERT_EQ(eeprom->put_RelativeDelayOn(VARIANT_TRUE), S_OK);
+    EXPECT_EQ(eeprom->put_Delay(32767), S_OK);  // passes
     ASSERT_EQ(eeprom->put_Delay(0), S_OK);
 }
 
