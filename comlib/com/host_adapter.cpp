@@ -70,7 +70,7 @@ HRESULT SMBus::get_DeviceAddress(uint8_t* value) {
 }
 
 HRESULT SMBus::put_FrameDelay(float value) {
-    return guarded("put_FrameDelay", [&] { FrameDelay_ = std::clamp(checked_delay(value, "FrameDelay"), 0.0f, 1e10f); });
+    return guarded("put_FrameDelay", [&] { FrameDelay_ = std::max(checked_delay(value, false, "FrameDelay"), 0.0f); });
 }
 
 HRESULT SMBus::get_FrameDelay(float* value) {

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include "vela/com/error.h"
+#include "vela/kernel/library_file.h"
 
 namespace vela::comlib {
 
@@ -20,9 +21,9 @@ std::string own_folder() {
     return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
 }
 
-void* open_service(const std::string& file_name) {
+void* open_service(const std::string& file_name, std::string& problem) {
     const std::string path = file_name.find('/') == std::string::npos ? own_folder() + file_name : file_name;
-    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    return kernel::load_library(path, RTLD_NOW | RTLD_LOCAL, problem);
 }
 
 }  // namespace
@@ -33,9 +34,9 @@ ServiceLibrary::~ServiceLibrary() = default;
 
 void* ServiceLibrary::symbol(const char* entry) {
     if (!handle_) {
-        handle_ = open_service(file_name_);
-        if (!handle_)
-            throw com::Error(CTL_E_FILENOTFOUND, "File not found: " + file_name_ + " (" + dlerror() + ")");
+        std::string problem;
+        handle_ = open_service(file_name_, problem);
+        if (!handle_) throw com::Error(CTL_E_FILENOTFOUND, "File not found: " + file_name_ + " (" + problem + ")");
     }
     void* address = dlsym(handle_, entry);
     if (!address)

@@ -62,7 +62,7 @@ VARIANT_BOOL SMBusProtocall::get_DataInverted() const {
 }
 
 void SMBusProtocall::put_FrameDelay(float value) {
-    FrameDelay_ = std::clamp(checked_delay(value, "FrameDelay"), 0.0f, 1e10f);
+    FrameDelay_ = std::max(checked_delay(value, relative_delays(), "FrameDelay"), 0.0f);
 }
 
 int16_t SMBusProtocall::Detect(int16_t) const { return 0; }

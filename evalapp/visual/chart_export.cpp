@@ -35,7 +35,9 @@ bool save_ticks_csv_between(const TickHistory& history, double from, double to, 
 std::string new_spill_path() {
     static std::atomic<int> count{0};
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (folder.isEmpty() || !QDir().mkpath(folder)) return {};  // no spilling: memory only
+    if (folder.isEmpty()) return {};  // no spilling: memory only
+    // A folder that cannot be made still gives the path: the failure to write there names it.
+    QDir().mkpath(folder);
     const QString name = QStringLiteral("strip-chart-%1-%2.bin").arg(QCoreApplication::applicationPid()).arg(count++);
     return QDir(folder).filePath(name).toStdString();
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <type_traits>
 
@@ -85,23 +86,27 @@ void SampleStore::append(const Tick& tick) {
     resident_.back().push_back(t);
     ++size_;
     // Keep the filling block and `resident_blocks` full ones; a failed spill keeps the rest too.
-    while (!spill_failed_ && resident_.size() > options_.resident_blocks + 1) spill_oldest();
+    while (spill_problem_.empty() && resident_.size() > options_.resident_blocks + 1) spill_oldest();
 }
 
 void SampleStore::spill_oldest() {
-    if (options_.spill_path.empty() || !write_block(spilled_, resident_.front())) {
-        spill_failed_ = true;
+    if (options_.spill_path.empty()) {
+        spill_problem_ = "there is no folder for a spill file";
+        return;
+    }
+    if (const int error = write_block(spilled_, resident_.front())) {
+        spill_problem_ = "cannot write " + options_.spill_path + ": " + std::strerror(error);
         return;
     }
     resident_.pop_front();
     ++spilled_;
 }
 
-bool SampleStore::write_block(uint64_t index, const Block& b) {
+int SampleStore::write_block(uint64_t index, const Block& b) {
     if (fd_ < 0) {
         // O_EXCL: never write over a file someone else has there.
         fd_ = ::open(options_.spill_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd_ < 0) return false;
+        if (fd_ < 0) return errno;
     }
     const std::size_t n = options_.block_ticks;
     std::array<iovec, kColumnCount> parts{};
@@ -113,7 +118,8 @@ bool SampleStore::write_block(uint64_t index, const Block& b) {
     while (left > 0) {
         const ssize_t written = ::pwritev(fd_, parts.data() + part, int(parts.size() - part), offset);
         if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
+        if (written < 0) return errno;
+        if (written == 0) return ENOSPC;
         left -= std::size_t(written);
         offset += written;
         for (std::size_t done = std::size_t(written); done > 0 && part < parts.size();) {
@@ -124,7 +130,7 @@ bool SampleStore::write_block(uint64_t index, const Block& b) {
             if (parts[part].iov_len == 0) ++part;
         }
     }
-    return true;
+    return 0;
 }
 
 const SampleStore::Block& SampleStore::block(uint64_t index) const {
@@ -196,7 +202,7 @@ void SampleStore::clear() {
     cache_.clear();
     size_ = 0;
     spilled_ = 0;
-    spill_failed_ = false;
+    spill_problem_.clear();
     remove_spill_file();
 }
 

@@ -66,7 +66,11 @@ public:
     uint64_t lower_bound(double time) const;
 
     uint64_t spilled_blocks() const { return spilled_; }
-    bool spill_failed() const { return spill_failed_; }  // blocks that could not go stay in memory
+    // Blocks that could not go to the file stay in memory, and then so does every later one.
+    bool spill_failed() const { return !spill_problem_.empty(); }
+    // Why nothing more goes to the file ("cannot write PATH: No space left on device"); "" while
+    // spilling works.
+    const std::string& spill_problem() const { return spill_problem_; }
     const Options& options() const { return options_; }
 
 private:
@@ -90,7 +94,7 @@ private:
 
     Block new_block() const;
     void spill_oldest();
-    bool write_block(uint64_t index, const Block& block);
+    int write_block(uint64_t index, const Block& block);  // 0, or the errno of the failure
     const Block& block(uint64_t index) const;
     const Block& read_back(uint64_t index) const;
     void remove_spill_file();
@@ -102,7 +106,7 @@ private:
     std::deque<Block> resident_;            // blocks [spilled_, ...) in memory, the last filling
     std::vector<double> block_first_time_;  // of every block, for finding a time
     int fd_ = -1;
-    bool spill_failed_ = false;
+    std::string spill_problem_;
     mutable std::deque<CachedBlock> cache_;  // spilled blocks read back lately, newest first
 };
 

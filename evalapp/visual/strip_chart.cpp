@@ -215,6 +215,13 @@ void StripChart::build_buttons(QWidget* row) {
     layout->addWidget(record_button_);
     layout->addWidget(view_bar_);
     layout->addWidget(record_status_, 1);
+    memory_only_ = new QLabel(row);
+    memory_only_->setObjectName(QStringLiteral("chart_memory_only"));
+    memory_only_->setFont(display_font(7, false));
+    memory_only_->setStyleSheet(QStringLiteral("color: #b00000"));
+    memory_only_->setTextFormat(Qt::PlainText);  // the reason names a path
+    memory_only_->hide();
+    layout->addWidget(memory_only_);
     show_recording_status();
 }
 
@@ -227,6 +234,7 @@ void StripChart::add_tick(Tick tick) {
 
 void StripChart::add_tick_at(const Tick& tick) {
     history_.append(tick);
+    if (history_.store().spill_failed() == memory_only_->isHidden()) show_history_storage();
     recorder_.record(*history_.store().last());
     if (recorder_.recording()) recorded_to_ = history_.size();
     request_repaint();
@@ -243,6 +251,7 @@ void StripChart::reset_strip_chart(std::string_view mark) {
     const auto origin = TickHistory::Clock::now();
     clock_.start();
     history_.clear(origin);
+    show_history_storage();
     recorder_.chart_reset(origin, mark);
     exported_through_ = recorded_from_ = recorded_to_ = 0;
     view_.reset();
@@ -498,6 +507,16 @@ QString StripChart::recording_status() const {
         return QStringLiteral("\u25CF Recording to %1: %2 ticks").arg(name).arg(recorder_.rows());
     if (recorder_.failed()) return QStringLiteral("Recording stopped: could not write %1").arg(name);
     return QStringLiteral("Not recording");
+}
+
+// Older ticks normally go to a file; when it cannot be written they stay in memory, which then
+// grows with the run, and the user is told so before memory runs short.
+void StripChart::show_history_storage() {
+    const std::string& problem = history_.store().spill_problem();
+    memory_only_->setVisible(!problem.empty());
+    memory_only_->setText(QStringLiteral("History in memory only: ") + QString::fromStdString(problem));
+    memory_only_->setToolTip(QStringLiteral("Older ticks stay in memory, which grows as the run goes on; "
+                                            "Record or export to keep them in a file"));
 }
 
 // The button follows the recorder, which stops by itself when a write fails.

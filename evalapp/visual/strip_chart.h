@@ -122,6 +122,9 @@ public:
     void stop_recording();
     const TickRecorder& recorder() const { return recorder_; }
     QString recording_status() const;
+    // The "history in memory only" line, which names why the spill file failed; hidden while
+    // the history goes to its file.
+    const QLabel& memory_only_label() const { return *memory_only_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -136,6 +139,7 @@ private:
     void update_heading();
     void update_time_format();
     void show_recording_status();
+    void show_history_storage();
     void follow_newest();
     int plot_columns() const;
     void place_readout(double seconds);
@@ -175,6 +179,7 @@ private:
     uint64_t recorded_to_ = 0;
     QToolButton* record_button_ = nullptr;
     QLabel* record_status_ = nullptr;
+    QLabel* memory_only_ = nullptr;  // shown while the history cannot go to its spill file
     TickHistory history_;
     TickRecorder recorder_;
     WindowPoints drawn_;

@@ -1,6 +1,7 @@
 #include "sim/vcd.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,19 +51,39 @@ const char* kind_of(mode_t mode) {
                        ", not a regular file; no trace is written");
 }
 
+// Two recorders in one file interleave their writes and leave holes no reader takes, so the
+// file is locked for as long as it is recorded; the lock goes with the descriptor. It is taken
+// before the file is emptied, so a refused second process leaves the first one's trace whole.
+void lock_for_recording(int fd, const std::string& path) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return;
+    const int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK)
+        throw TraceRefused(vela::text::quoted(path) +
+                           " is being recorded by another process (it holds the file's lock); no trace is written: "
+                           "give each process its own VELA_TRACE file");
+    throw std::system_error(error, std::generic_category(), "cannot lock trace " + vela::text::quoted(path));
+}
+
 // Opens without ever blocking: a FIFO without a reader would hold the process in open(), and
 // what a device does with a dump is anyone's guess. stat() keeps devices from being opened at
 // all; O_NONBLOCK and fstat() cover a path that changed in between.
 int open_regular_file(const std::string& path) {
     struct stat about {};
     if (::stat(path.c_str(), &about) == 0 && !S_ISREG(about.st_mode)) refuse(path, about.st_mode);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0)
         throw std::system_error(errno, std::generic_category(),
                                 "cannot write trace " + vela::text::quoted(path));
     if (::fstat(fd, &about) != 0 || !S_ISREG(about.st_mode)) {
         ::close(fd);
         refuse(path, about.st_mode);
+    }
+    lock_for_recording(fd, path);
+    if (::ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw std::system_error(error, std::generic_category(), "cannot empty trace " + vela::text::quoted(path));
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;

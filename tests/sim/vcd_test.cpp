@@ -10,6 +10,7 @@
 
 #include "bus_master.h"
 #include "i2c_trace.h"
+#include "sim/vcd.h"
 #include "sim/world.h"
 
 namespace sim {
@@ -102,6 +103,34 @@ TEST(Trace, NeedsABoardAndAWritableFile) {
     EXPECT_THROW(empty.start_trace(trace_path("none")), std::invalid_argument);
     World world;
     EXPECT_THROW(world.start_trace("/nonexistent-dir/trace.vcd"), std::system_error);
+}
+
+// Two recorders in one file would interleave into something no reader takes: while one records
+// (here another World, as another process would; the lock is the file's, not the process's),
+// the second is refused by name and the first one's trace stays whole.
+TEST(Trace, AFileThatIsBeingRecordedIsRefusedAndStaysWhole) {
+    const std::string path = trace_path("shared");
+    std::remove(path.c_str());
+    std::string recorded;
+    {
+        World first;
+        first.start_trace(path);
+        recorded = contents(path);
+        ASSERT_FALSE(recorded.empty());
+        World second;
+        try {
+            second.start_trace(path);
+            ADD_FAILURE() << "a second recorder was let into the file";
+        } catch (const TraceRefused& refused) {
+            EXPECT_EQ(std::string(refused.what()),
+                      "'" + path + "' is being recorded by another process (it holds the file's lock); no trace is "
+                                   "written: give each process its own VELA_TRACE file");
+        }
+        EXPECT_EQ(contents(path), recorded);
+    }
+    World later;  // the first recorder has ended: the file is free again
+    EXPECT_NO_THROW(later.start_trace(path));
+    std::remove(path.c_str());
 }
 
 std::string run(const std::string& command) {

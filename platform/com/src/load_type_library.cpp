@@ -4,6 +4,7 @@
 #include <string>
 
 #include "server_loader.h"
+#include "vela/com/bstr.h"
 #include "vela/com/error_info.h"
 #include "vela/com/registry.h"
 #include "vela/com/typeinfo.h"
@@ -52,6 +53,29 @@ std::optional<std::string> find_file(const std::string& version_key, LCID lcid) 
     return std::nullopt;
 }
 
+std::string version_name(unsigned major, unsigned minor) {
+    return std::to_string(major) + "." + std::to_string(minor);
+}
+
+// A registry entry can name any server's file; what it hands over is taken only when it is the
+// library asked for: the same LIBID and major version, a minor version not below the one asked.
+HRESULT check_identity(ITypeLib& library, REFGUID libid, uint16_t major, uint16_t minor, const std::string& path) {
+    TLIBATTR* attr = nullptr;
+    if (const HRESULT hr = library.GetLibAttr(&attr); FAILED(hr))
+        return fail(TYPE_E_CANTLOADLIBRARY, "the type library in " + path + " does not describe itself");
+    const bool same = attr->guid == libid && attr->wMajorVerNum == major && attr->wMinorVerNum >= minor;
+    const std::string found = to_string(attr->guid) + " version " + version_name(attr->wMajorVerNum, attr->wMinorVerNum);
+    library.ReleaseTLibAttr(attr);
+    if (same) return S_OK;
+    BSTR name = nullptr;
+    library.GetDocumentation(-1, &name, nullptr, nullptr, nullptr);
+    const std::string found_name = name ? vela::com::to_utf8(name) : std::string("?");
+    SysFreeString(name);
+    return fail(TYPE_E_LIBNOTREGISTERED, "type library " + to_string(libid) + " version " + version_name(major, minor) +
+                                             " is registered with " + path + ", which holds another library, " +
+                                             found_name + " " + found + ": register its own server again (regsvr)");
+}
+
 }  // namespace
 
 extern "C" HRESULT LoadRegTypeLib(REFGUID libid, uint16_t major, uint16_t minor, LCID lcid, ITypeLib** library) {
@@ -61,13 +85,21 @@ extern "C" HRESULT LoadRegTypeLib(REFGUID libid, uint16_t major, uint16_t minor,
     const std::string library_key = "TypeLib\\" + to_string(libid);
     const auto version_key = find_version(library_key, major, minor);
     if (!version_key)
-        return fail(TYPE_E_LIBNOTREGISTERED, "type library " + to_string(libid) + " version " + std::to_string(major) +
-                                                 "." + std::to_string(minor) + " is not registered in " +
+        return fail(TYPE_E_LIBNOTREGISTERED, "type library " + to_string(libid) + " version " +
+                                                 version_name(major, minor) + " is not registered in " +
                                                  vela::settings::com_registry_path());
     const auto path = find_file(*version_key, lcid);
     if (!path) return fail(TYPE_E_LIBNOTREGISTERED, "no file is registered for " + *version_key);
     void* entry = nullptr;
     if (FAILED(vela::com::detail::find_server_entry(*path, "DllGetTypeLib", entry)))
         return TYPE_E_CANTLOADLIBRARY;  // the reason is in the error description
-    return reinterpret_cast<DllGetTypeLibFn>(entry)(library);
+    ITypeLib* loaded = nullptr;
+    if (const HRESULT hr = reinterpret_cast<DllGetTypeLibFn>(entry)(&loaded); FAILED(hr)) return hr;
+    if (!loaded) return fail(TYPE_E_CANTLOADLIBRARY, "the server " + *path + " handed over no type library");
+    if (const HRESULT hr = check_identity(*loaded, libid, major, minor, *path); FAILED(hr)) {
+        loaded->Release();
+        return hr;
+    }
+    *library = loaded;
+    return S_OK;
 }

@@ -22,7 +22,11 @@
 // Reads see two files as one: the user's (VELA_COM_REGISTRY) laid over the system's
 // (VELA_COM_SYSTEM_REGISTRY, written when the package is installed), a value of the user's
 // taking the place of the system's under the same key and name. Changes go to the user's file.
+// A system file that cannot be read is said once on stderr and left out: what the user's file
+// holds is still found, and only a lookup it cannot answer fails, naming the system file.
 #include "vela/com/registry.h"
+
+#include <mutex>
 
 #include "registry_file.h"
 #include "registry_update.h"
@@ -34,10 +38,35 @@ namespace {
 
 using detail::Tree;
 
+// The changes of a running change_as_one on this thread, not yet written, and whether any
+// changed the tree.
+thread_local Tree* pending_changes = nullptr;
+thread_local bool pending_changed = false;
+
+// Why the system's file was left out of the last read: "" when it was read.
+thread_local std::string system_damage;
+
+// A damaged system file must not stop a user whose own file has everything, and it is said
+// once in the process's life, not at every lookup.
+void report_system_damage(const std::string& damage) {
+    static std::once_flag reported;
+    std::call_once(reported, [&] {
+        settings::warn("VELA_COM_SYSTEM_REGISTRY", damage + "; reading the user's COM registry alone");
+    });
+}
+
 HRESULT read_tree(Tree& tree) {
+    system_damage.clear();
+    if (FAILED(detail::load_tree(settings::com_system_registry_path(), tree))) {
+        system_damage = error_description();
+        report_system_damage(system_damage);
+        tree = Tree();
+    }
     Tree user;
-    if (const HRESULT hr = detail::load_tree(settings::com_system_registry_path(), tree); FAILED(hr)) return hr;
-    if (const HRESULT hr = detail::load_tree(settings::com_registry_path(), user); FAILED(hr)) return hr;
+    if (pending_changes)
+        user = *pending_changes;
+    else if (const HRESULT hr = detail::load_tree(settings::com_registry_path(), user); FAILED(hr))
+        return hr;
     tree.overlay(user);
     return S_OK;
 }
@@ -50,6 +79,10 @@ HRESULT invalid_key(std::string_view key) {
 }  // namespace
 
 HRESULT detail::update(const std::function<bool(Tree&)>& change) {
+    if (pending_changes) {
+        pending_changed = change(*pending_changes) || pending_changed;
+        return S_OK;
+    }
     const std::string path = settings::com_registry_path();
     return run_locked(path, [&] {
         Tree tree;
@@ -58,6 +91,25 @@ HRESULT detail::update(const std::function<bool(Tree&)>& change) {
             return REGDB_E_WRITEREGDB;
         }
         return change(tree) ? save_tree(path, tree) : S_OK;
+    });
+}
+
+HRESULT change_as_one(const std::function<HRESULT()>& work) {
+    if (pending_changes) return work();  // already inside one
+    const std::string path = settings::com_registry_path();
+    return detail::run_locked(path, [&] {
+        Tree tree;
+        if (FAILED(detail::load_tree(path, tree))) {
+            set_error_description(error_description() + "; not overwriting it");
+            return REGDB_E_WRITEREGDB;
+        }
+        pending_changes = &tree;
+        pending_changed = false;
+        const HRESULT hr = work();
+        pending_changes = nullptr;
+        if (FAILED(hr) || !pending_changed) return hr;
+        if (const HRESULT saved = detail::save_tree(path, tree); FAILED(saved)) return saved;
+        return hr;
     });
 }
 
@@ -70,6 +122,11 @@ HRESULT read_value(std::string_view key, std::string_view name, std::string& val
     Tree tree;
     if (const HRESULT hr = read_tree(tree); FAILED(hr)) return hr;
     const std::string* found = tree.find(key, name);
+    if (!found && !system_damage.empty()) {
+        set_error_description(std::string(key) + " is not in the user's COM registry " + settings::com_registry_path() +
+                              " (VELA_COM_REGISTRY), and the system's could not be read: " + system_damage);
+        return REGDB_E_READREGDB;
+    }
     if (!found) return S_FALSE;
     value = *found;
     return S_OK;

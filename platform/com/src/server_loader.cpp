@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "vela/com/error_info.h"
+#include "vela/kernel/library_file.h"
 
 namespace vela::com::detail {
 namespace {
@@ -18,10 +19,10 @@ HRESULT load_server(const std::string& path, void*& handle) {
         handle = found->second;
         return S_OK;
     }
-    handle = dlopen(path.c_str(), RTLD_NOW);
+    std::string problem;
+    handle = kernel::load_library(path, RTLD_NOW, problem);
     if (!handle) {
-        const char* reason = dlerror();
-        set_error_description("cannot load the in-process server " + path + ": " + (reason ? reason : "unknown error"));
+        set_error_description("cannot load the in-process server " + path + ": " + problem);
         return CO_E_DLLNOTFOUND;
     }
     loaded.emplace(path, handle);

@@ -1,8 +1,11 @@
 // regsvr: registers an in-process server in the COM registry by calling its own
 // DllRegisterServer, or with -u unregisters it through DllUnregisterServer, as regsvr32 does.
 // With --system the change goes to the system registry that every user reads (the package's
-// installation and removal use it) instead of the user's own.
+// installation and removal use it) instead of the user's own. The server's keys are written
+// together, or not at all.
 #include <dlfcn.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +16,8 @@
 
 #include "vela/com/activation.h"
 #include "vela/com/error_info.h"
+#include "vela/com/registry.h"
+#include "vela/kernel/library_file.h"
 #include "vela/kernel/settings.h"
 
 namespace {
@@ -59,10 +64,10 @@ int run(const Request& request) {
     if (request.system) setenv("VELA_COM_REGISTRY", vela::settings::com_system_registry_path().c_str(), 1);
     // The server registers the path it was loaded from, so load it by its absolute path.
     const std::string path = std::filesystem::absolute(request.library).lexically_normal().string();
-    void* server = dlopen(path.c_str(), RTLD_NOW);
+    std::string problem;
+    void* server = vela::kernel::load_library(path, RTLD_NOW, problem);
     if (!server) {
-        const char* reason = dlerror();
-        std::fprintf(stderr, "regsvr: cannot load %s: %s\n", path.c_str(), reason ? reason : "unknown error");
+        std::fprintf(stderr, "regsvr: cannot load %s: %s\n", path.c_str(), problem.c_str());
         return kCannotLoad;
     }
     const char* entry_name = request.unregister ? "DllUnregisterServer" : "DllRegisterServer";
@@ -72,7 +77,8 @@ int run(const Request& request) {
         return kEntryMissing;
     }
     vela::com::clear_error_description();
-    const HRESULT hr = entry();
+    // All of the server's keys or none: a failure half-way (a full disk) leaves the file as it was.
+    const HRESULT hr = vela::com::registry::change_as_one(entry);
     if (FAILED(hr)) {
         std::fprintf(stderr, "regsvr: %s in %s failed: %s\n", entry_name, path.c_str(), vela::com::describe(hr).c_str());
         if (const std::string reason = vela::com::error_description(); !reason.empty())
@@ -86,6 +92,8 @@ int run(const Request& request) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file size limit makes the write fail (EFBIG), which is reported, instead of killing us.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (asks_for_help(argc, argv)) {
         std::fputs(kUsageText, stdout);
         return kSuccess;

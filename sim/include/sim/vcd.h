@@ -20,7 +20,8 @@
 namespace sim {
 
 // The path names something other than a regular file (a FIFO or a device would block the
-// process or never end); nothing was opened.
+// process or never end), or a file another process is recording into (its lock is held);
+// nothing was written.
 struct TraceRefused : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -30,7 +31,8 @@ public:
     // Gets the text of a failure ("cannot write 'bus.vcd': No space left on device; tracing stopped").
     using FailureReport = std::function<void(const std::string& problem)>;
 
-    // Writes the header and the lines at time 0. Throws TraceRefused, or std::system_error
+    // Locks the file for the life of the recorder, empties it, writes the header and the lines
+    // at time 0. Throws TraceRefused, or std::system_error
     // when the file cannot be opened. Empty `report`: failures are printed on stderr.
     VcdRecorder(const std::string& path, Lines initial, FailureReport report = {});
     ~VcdRecorder();  // closes the dump one step after the last access

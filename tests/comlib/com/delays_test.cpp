@@ -1,12 +1,15 @@
 // The delay properties of the engine, the host adapter and the EEPROM driver: a value that is
-// no finite number is refused, and whatever finite value is set, a wait ends.
+// no finite number, or a wait longer than an hour, is refused; the longest wait ends; a long
+// timed wait sleeps between its looks at the clock instead of spinning.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 
 #include "surface_fixture.h"
+#include "vela/com/error_info.h"
 #include "vela/kernel/clock.h"
 
 namespace {
@@ -43,49 +46,139 @@ const DelayProperty kDelayProperties[] = {
      [](_VelaComPort& r, float* v) { return eeprom_of(r)->get_FrameDelay(v); }},
 };
 
-TEST_F(Delays, NonFiniteValuesAreRefusedAndTheOldValueKept) {
-    const float kInvalid[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                              std::numeric_limits<float>::quiet_NaN()};
+struct RefusedDelay {
+    float value;
+    const char* named;  // in the error description
+};
+
+TEST_F(Delays, NoNumbersAndWaitsLongerThanAnHourAreRefusedAndTheOldValueKept) {
+    const RefusedDelay kRefused[] = {
+        {std::numeric_limits<float>::infinity(), "must be a finite number of seconds or passes"},
+        {-std::numeric_limits<float>::infinity(), "must be a finite number of seconds or passes"},
+        {std::numeric_limits<float>::quiet_NaN(), "must be a finite number of seconds or passes"},
+        {3600.5f, "3600.5 is longer than the longest wait, 3600 seconds (one hour)"},
+        {2e10f, "2e+10 is longer than the longest wait, 3600 seconds (one hour)"},
+        {3e38f, "3e+38 is longer than the longest wait, 3600 seconds (one hour)"},
+    };
     auto r = root();
     for (const DelayProperty& p : kDelayProperties) {
         SCOPED_TRACE(p.name);
-        ASSERT_EQ(p.put(*r, 0.25f), S_OK);
-        for (const float bad : kInvalid) {
-            SCOPED_TRACE(bad);
-            EXPECT_EQ(p.put(*r, bad), CTL_E_ILLEGALFUNCTIONCALL);  // Invalid procedure call or argument
+        ASSERT_EQ(p.put(*r, 3600.0f), S_OK);  // an hour is allowed
+        for (const RefusedDelay& bad : kRefused) {
+            SCOPED_TRACE(bad.value);
+            EXPECT_EQ(p.put(*r, bad.value), CTL_E_ILLEGALFUNCTIONCALL);  // Invalid procedure call or argument
+            EXPECT_NE(vela::com::error_description().find(bad.named), std::string::npos)
+                << vela::com::error_description();
             float stored = -1.0f;
             ASSERT_EQ(p.get(*r, &stored), S_OK);
-            EXPECT_EQ(stored, 0.25f);
+            EXPECT_EQ(stored, 3600.0f);
         }
         ASSERT_EQ(p.put(*r, 0.0f), S_OK);
     }
 }
 
-// A clock that leaps a billion seconds per reading: a wait of 3e38 seconds, which the engine
-// stores as set, ends once the longest wait (1e10 s) has passed.
+// Counted in passes, a delay may be far above 3600 (any 16-bit count, say) but not without end;
+// turning the count back into seconds is refused while it would be longer than an hour.
+TEST_F(Delays, PassCountsAreBoundByTheirOwnLimitAndStayBoundWhenTheyBecomeSeconds) {
+    struct Case {
+        const char* name;
+        HRESULT (*put)(_VelaComPort&, float);
+        HRESULT (*relative)(_VelaComPort&, VARIANT_BOOL);
+    };
+    const Case kCases[] = {
+        {"engine Delay", kDelayProperties[0].put, [](_VelaComPort& r, VARIANT_BOOL on) { return engine_of(r)->put_RelativeDelayOn(on); }},
+        {"engine FrameDelay", kDelayProperties[1].put, [](_VelaComPort& r, VARIANT_BOOL on) { return engine_of(r)->put_RelativeDelayOn(on); }},
+        {"EEPROM FrameDelay", kDelayProperties[3].put, [](_VelaComPort& r, VARIANT_BOOL on) { return eeprom_of(r)->put_RelativeDelayOn(on); }},
+    };
+    auto r = root();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.put(*r, 32767.0f), CTL_E_ILLEGALFUNCTIONCALL);  // as seconds: nine hours
+        EXPECT_NE(vela::com::error_description().find("set RelativeDelayOn first"), std::string::npos)
+            << vela::com::error_description();
+        ASSERT_EQ(c.relative(*r, VARIANT_TRUE), S_OK);
+        EXPECT_EQ(c.put(*r, 32767.0f), S_OK);
+        EXPECT_EQ(c.put(*r, 1e7f), S_OK);
+        EXPECT_EQ(c.put(*r, 3e38f), CTL_E_ILLEGALFUNCTIONCALL);
+        EXPECT_NE(vela::com::error_description().find("3e+38 is longer than the longest wait, 10000000 passes"),
+                  std::string::npos)
+            << vela::com::error_description();
+        EXPECT_EQ(c.relative(*r, VARIANT_FALSE), CTL_E_ILLEGALFUNCTIONCALL);  // 1e7 seconds
+        ASSERT_EQ(c.put(*r, 2.0f), S_OK);
+        EXPECT_EQ(c.relative(*r, VARIANT_FALSE), S_OK);
+        ASSERT_EQ(c.put(*r, 0.0f), S_OK);
+    }
+}
+
+TEST_F(Delays, TheEepromsWholeSecondDelayIsBoundToAnHourToo) {
+    auto eeprom = eeprom_of(*root());
+    ASSERT_EQ(eeprom->put_Delay(3600), S_OK);
+    EXPECT_EQ(eeprom->put_Delay(3601), CTL_E_ILLEGALFUNCTIONCALL);
+    EXPECT_NE(vela::com::error_description().find("Delay 3601 is longer than the longest wait"), std::string::npos)
+        << vela::com::error_description();
+    EXPECT_EQ(eeprom->put_Delay(32767), CTL_E_ILLEGALFUNCTIONCALL);
+    int16_t stored = 0;
+    ASSERT_EQ(eeprom->get_Delay(&stored), S_OK);
+    EXPECT_EQ(stored, 3600);
+    ASSERT_EQ(eeprom->put_RelativeDelayOn(VARIANT_TRUE), S_OK);
+    EXPECT_EQ(eeprom->put_Delay(32767), S_OK);  // passes
+    ASSERT_EQ(eeprom->put_Delay(0), S_OK);
+}
+
+// A clock that leaps a thousand seconds per reading: the longest wait, an hour, ends after a
+// few readings.
 struct LeapingClock {
     double now = 0.0;
     int readings = 0;
     static double read(void* self) {
         auto* clock = static_cast<LeapingClock*>(self);
         ++clock->readings;
-        return clock->now += 1e9;
+        return clock->now += 1000.0;
     }
 };
 
-TEST_F(Delays, HugeFiniteDelaysStillEnd) {
+TEST_F(Delays, TheLongestWaitEnds) {
     auto engine = engine_of(*root());
-    ASSERT_EQ(engine->put_Delay(3e38f), S_OK);
-    float stored = 0.0f;
-    ASSERT_EQ(engine->get_Delay(&stored), S_OK);
-    EXPECT_EQ(stored, 3e38f);
+    ASSERT_EQ(engine->put_Delay(3600.0f), S_OK);
     LeapingClock clock;
     vela::kernel::set_wait_clock(LeapingClock::read, &clock);
     EXPECT_EQ(engine->StopBit(), S_OK);
     vela::kernel::set_wait_clock(nullptr, nullptr);
-    // Each wait of a stop bit reads the clock about eleven times; a stop bit has a few waits.
-    EXPECT_GT(clock.readings, 10);
-    EXPECT_LT(clock.readings, 200);
+    // Each wait reads the clock about five times; a stop bit has a few waits.
+    EXPECT_GT(clock.readings, 4);
+    EXPECT_LT(clock.readings, 100);
+}
+
+// The monotonic clock, counting the readings made while more than 2 ms of a wait were left.
+struct CountingClock {
+    double start = -1.0;
+    double wait = 0.0;
+    int early_readings = 0;
+    static double read(void* self) {
+        auto* clock = static_cast<CountingClock*>(self);
+        const double now = double(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                      std::chrono::steady_clock::now().time_since_epoch())
+                                      .count()) *
+                           1e-9;
+        if (clock->start < 0.0) clock->start = now;
+        if (now - clock->start < clock->wait - 2e-3) ++clock->early_readings;
+        return now;
+    }
+};
+
+// Not a timing: a spinning wait looks at the clock thousands of times in 60 ms, a sleeping one
+// once per slice of sleep (5 ms at most), however fast the machine.
+TEST_F(Delays, ALongTimedWaitSleepsBetweenLooksAtTheClock) {
+    auto adapter = child(*root(), &_VelaComPort::get_SMBus);
+    ASSERT_EQ(adapter->put_FrameDelay(0.06f), S_OK);
+    CountingClock clock;
+    clock.wait = 0.06;
+    vela::kernel::set_wait_clock(CountingClock::read, &clock);
+    uint8_t value = 0;
+    adapter->PortRead(0x2E, 0x3E, &value);  // one access, one frame wait
+    vela::kernel::set_wait_clock(nullptr, nullptr);
+    EXPECT_GT(clock.early_readings, 0);
+    EXPECT_LT(clock.early_readings, 40);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -263,6 +265,49 @@ TEST_F(ChartView, HiddenTracesAndAFitAreRememberedForTheNextChart) {
     button("chart_full_scale_button").click();
     StripChart after_full_scale;
     EXPECT_EQ(after_full_scale.value_axis().view().mode(), ValueView::Mode::full_scale);
+}
+
+}  // namespace
+}  // namespace evalapp::visual
+
+namespace evalapp::visual {
+namespace {
+
+// Older ticks go to a spill file in the cache folder; when that cannot be written they stay in
+// memory, and the tab says so, with the reason, until a reset starts a new history.
+TEST(HistoryStorage, TheTabSaysWhenTheHistoryCanOnlyStayInMemory) {
+    const QString scratch = QString::fromStdString(testing::TempDir()) + QStringLiteral("history-storage");
+    QDir(scratch).removeRecursively();
+    QDir().mkpath(scratch);
+    QFile blocker(scratch + QStringLiteral("/not-a-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    struct Case {
+        const char* what;
+        QString cache_home;
+        bool memory_only;
+        QString said;
+    } cases[] = {
+        {"a cache folder that works", scratch + QStringLiteral("/cache"), false, QString()},
+        {"a cache folder below a file", blocker.fileName(), true, QStringLiteral("Not a directory")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qputenv("XDG_CACHE_HOME", c.cache_home.toUtf8());
+        StripChart chart;
+        for (int i = 0; i < 10 * 16384 + 1; ++i) chart.add_tick_at(i * 0.5, 25, 30);  // ten blocks and one tick
+        EXPECT_EQ(!chart.memory_only_label().isHidden(), c.memory_only);
+        if (c.memory_only) {
+            EXPECT_TRUE(chart.memory_only_label().text().startsWith(QStringLiteral("History in memory only: cannot write ")))
+                << chart.memory_only_label().text().toStdString();
+            EXPECT_TRUE(chart.memory_only_label().text().contains(c.cache_home));
+            EXPECT_TRUE(chart.memory_only_label().text().endsWith(c.said));
+        }
+        chart.reset_strip_chart();
+        EXPECT_TRUE(chart.memory_only_label().isHidden());
+    }
+    qunsetenv("XDG_CACHE_HOME");
+    QDir(scratch).removeRecursively();
 }
 
 }  // namespace

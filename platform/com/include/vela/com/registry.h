@@ -10,9 +10,12 @@
 //
 // Failures set the error description (vela/com/error_info.h): a damaged or unreadable file is
 // REGDB_E_READREGDB and a file that cannot be written (or is damaged, and so is left alone) is
-// REGDB_E_WRITEREGDB, both naming the file.
+// REGDB_E_WRITEREGDB, both naming the file. A damaged system file is said once on stderr and
+// read as empty: lookups the user's file answers succeed, the others fail with
+// REGDB_E_READREGDB naming it.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +39,13 @@ std::vector<std::pair<std::string, std::string>> values(std::string_view key);
 HRESULT delete_tree(std::string_view key);
 // The names of the key's direct subkeys, sorted; "" lists the keys at the root.
 std::vector<std::string> subkeys(std::string_view key);
+
+// Runs `work` as one change of the user's file: what it changes through this interface, on
+// this thread, is kept in memory (and seen by its reads) and written in one go when it
+// succeeds; when it fails, or the write does, the file stays as it was. The file is locked
+// throughout. A server's whole registration goes through here (regsvr), so that a full disk
+// leaves none of its classes behind. Returns what `work` returned, or the write's failure.
+HRESULT change_as_one(const std::function<HRESULT()>& work);
 
 // How a server registers a class:
 //   CLSID\{clsid}                    default = description
