@@ -75,7 +75,7 @@ void ChipSession::write(const std::string& name, const py::int_& number, bool ce
     const long long value = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
     const int low = celsius ? -128 : 0, high = celsius ? 127 : 255;
     if (overflow != 0 || value < low || value > high)
-        cli::usage_error("value for " + named(entry) + " " + std::string(py::str(number)) + " is out of range: " +
+        cli::usage_error("value for " + named(entry) + " " + py::repr(number).cast<std::string>() + " is out of range: " +
                          (celsius ? "whole degrees from -128 to 127" : "a byte from 0 to 255"));
     const uint8_t byte = celsius ? chip::encode_temperature(int(value)) : uint8_t(value);
     chip::Chip& c = chip();

@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "com_failure.h"
 #include "dispatch_object.h"
 #include "vela/com/bstr.h"
 #include "vela/com/dispatch.h"
