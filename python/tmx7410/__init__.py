@@ -81,6 +81,9 @@ class Find(NamedTuple):
                  "i2c": lambda: "i2c %d -" % self.bus}[self.medium]()
         return "%s 0x%02X 0x%02X" % (where, self.address, self.revision)
 
+    def __repr__(self):
+        return "Find(%r)" % str(self)
+
     def open(self):
         """Opens this chip (see tmx7410.open)."""
         if self.medium == "parallel":
