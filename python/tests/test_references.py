@@ -25,7 +25,7 @@ def test_objects_made_and_released_leave_memory_flat():
     root = velacom.Dispatch("VelaCom.VelaComPort")
     children = lambda: root.PrinterPort.SMBusProtocall.release()          # noqa: E731
     created = lambda: velacom.Dispatch("VelaCom.SMBus").release()         # noqa: E731
-    dropped = lambda: velacom.Dispatch("VelaCom.I2CBus").AdapterName(0)   # noqa: E731  (released by Python)
+    dropped = lambda: velacom.Dispatch("VelaCom.I2CBus").AdapterCount     # noqa: E731  (released by Python)
     for make in (children, created, dropped):
         cycles(1000, make)  # settles caches and allocator pools
     before = resident_kib()
