@@ -5,6 +5,7 @@
 #   PREFIX/share/tmx7410-eval           the help document (the help stand-in looks there when
 #                                       none lies beside the program)
 #   PREFIX/include/tmx7410-eval         the library's binary surface, with velacomport01.pc
+#   PREFIX/lib/python3/dist-packages    the Python packages velacom and tmx7410
 #   desktop entry, icon, AppStream metadata, the udev rule and modules-load.d entry for the
 #   devices, the manual page, the copyright notice
 # The COM registry every user reads is written when the package is installed (packaging/).
@@ -19,6 +20,13 @@ install(TARGETS regsvr RUNTIME DESTINATION ${VELA_INSTALL_PKGLIBDIR})
 # scripts/package builds what is installed and nothing more.
 add_custom_target(vela_installed)
 add_dependencies(vela_installed ${vela_programs} ${vela_runtime_libraries} regsvr)
+
+# Python: the packages velacom and tmx7410 where Debian's Python finds them.
+foreach(vela_python_package IN ITEMS velacom tmx7410)
+  install(TARGETS _${vela_python_package} LIBRARY DESTINATION ${VELA_INSTALL_PYTHONDIR}/${vela_python_package})
+  install(FILES python/${vela_python_package}/__init__.py DESTINATION ${VELA_INSTALL_PYTHONDIR}/${vela_python_package})
+  add_dependencies(vela_installed _${vela_python_package})
+endforeach()
 
 install(FILES evalapp/mainwin/TMX3120.html DESTINATION ${VELA_INSTALL_PKGDATADIR})
 

@@ -34,7 +34,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/bin)
 # What the binaries do not name: the font the windows are drawn for, the group tool of postinst.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, passwd")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "udev, kmod")
+# The Python packages' extensions are built for Debian 12's Python, 3.11.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "udev, kmod, python3 (>= 3.11), python3 (<< 3.12)")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
   ${CMAKE_CURRENT_BINARY_DIR}/packaging/debian/postinst
   ${CMAKE_CURRENT_BINARY_DIR}/packaging/debian/prerm

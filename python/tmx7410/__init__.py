@@ -1,0 +1,261 @@
+"""The TMX7410 thermal monitor from Python, through the evaluation software's own library, chip
+object, device search and register map (the same code as the program and the tmx7410 tool).
+
+    import tmx7410
+    print(tmx7410.detect())                      # every chip the device search finds
+    with tmx7410.open(port=0x378) as chip:       # or smbus=True, bus=7, or the first found
+        chip.write("ext-temp-high", 90, celsius=True)
+        print(chip.read("internal-temp", celsius=True), chip.temperatures())
+        for row in chip.watch(interval=0.5, count=10):
+            print(row.internal_c, row.external_c, row.status)
+
+Registers go by name as the tool takes them ("ext-temp-high", "Ext. Temp. High") or by address
+("0x37"). The platform's settings apply as for the tool (VELA_DEVICES=virtual for the virtual
+board, VELA_COM_REGISTRY for the library's registration); with no link given, open() takes the
+TMX7410_* variables as the tool does, and else the first chip found.
+
+Every failure raises a subclass of tmx7410.Error naming what failed and what to try: UsageError
+(also a ValueError: unknown register, value out of range, read-only register; nothing reached
+the bus), NotFound (no TMX7410 where asked, or none at all), NoAnswer (the chip did not answer a
+transfer), LinkError (the library or a device failed), Mismatch (the chip holds another value
+than the one written), Closed (the chip was closed).
+"""
+
+import datetime
+import json
+import os
+import tempfile
+import time
+from typing import NamedTuple, Optional
+
+__all__ = ["Error", "UsageError", "NotFound", "NoAnswer", "LinkError", "Mismatch", "Closed",
+           "Find", "Row", "Chip", "detect", "open"]
+
+
+class Error(Exception):
+    """Anything tmx7410 could not do; the message names what failed and what to try."""
+
+
+class UsageError(Error, ValueError):
+    """A bad register name, value or option; nothing reached the bus."""
+
+
+class NotFound(Error):
+    """No TMX7410 where the link points, or none found by the search."""
+
+
+class LinkError(Error):
+    """The library, the port or the adapter failed (busy port, no permission, not registered)."""
+
+
+class NoAnswer(LinkError):
+    """The chip did not answer a transfer: its cable, power or address."""
+
+
+class Mismatch(Error):
+    """The chip holds another value than the one written."""
+
+
+class Closed(Error):
+    """A call on a chip that was closed."""
+
+
+from . import _tmx7410  # noqa: E402  (its failures are raised as the classes above)
+
+
+class Find(NamedTuple):
+    """One chip the device search found. ``str()`` gives the line ``tmx7410 detect`` prints:
+    "parallel 0x378 normal 0x2E 0x20", "smbus 0xB00 - 0x2E 0x20", "i2c 7 - 0x2E 0x20"."""
+
+    medium: str              # "parallel", "smbus" or "i2c"
+    port: Optional[int]      # the parallel port's or the host SMBus's base address
+    polarity: Optional[str]  # parallel port: "normal" or "inverted"
+    bus: Optional[int]       # i2c: the adapter's number (/dev/i2c-N)
+    address: int             # 7-bit
+    revision: int            # the Revision register
+    description: str         # "printer port 0x378 (normal polarity), address 0x2E"
+
+    def __str__(self):
+        where = {"parallel": lambda: "parallel 0x%03X %s" % (self.port, self.polarity),
+                 "smbus": lambda: "smbus 0x%03X -" % self.port,
+                 "i2c": lambda: "i2c %d -" % self.bus}[self.medium]()
+        return "%s 0x%02X 0x%02X" % (where, self.address, self.revision)
+
+    def __repr__(self):
+        return "Find(%r)" % str(self)
+
+    def open(self):
+        """Opens this chip (see tmx7410.open)."""
+        if self.medium == "parallel":
+            return open(port=self.port, inverted=self.polarity == "inverted", address=self.address)
+        if self.medium == "smbus":
+            return open(smbus=True, base=self.port, address=self.address)
+        return open(bus=self.bus, address=self.address)
+
+
+class Finds(list):
+    """The chips found, in the tool's order; ``searched`` says where the search looked and
+    ``causes`` why a medium searched found nothing."""
+
+    searched = ()
+    causes = ()
+
+
+def detect(parallel=False, smbus=False, i2c=False):
+    """Runs the device search (over every medium unless some are named) and gives the chips
+    found as a list of Find, as ``tmx7410 detect`` lists them; an empty list when there is none
+    (its ``causes`` say why)."""
+    finds, places, causes = _tmx7410.detect(bool(parallel), bool(smbus), bool(i2c))
+    result = Finds(Find(**f) for f in finds)
+    result.searched, result.causes = tuple(places), tuple(causes)
+    return result
+
+
+def _hex(name, value):
+    if isinstance(value, bool) or not isinstance(value, int):
+        raise TypeError("%s takes an int, not %s" % (name, type(value).__name__))
+    if value < 0:
+        raise UsageError("%s %d is negative" % (name, value))
+    return "0x%X" % value
+
+
+def open(port=None, *, inverted=False, smbus=False, base=None, bus=None, address=None):
+    """Opens one chip and gives a Chip. ``port=0x378``: the board on that parallel port
+    (``inverted=True`` for a board with inverted data lines); ``smbus=True``: the chip on the
+    host SMBus (``base=`` its controller's base address); ``bus=7`` (or "/dev/i2c-7", or the
+    adapter's name): the chip on that I2C adapter; ``address``: its 7-bit address (0x2E). With
+    none of them: the TMX7410_* variables as the tool reads them, else the first chip found.
+    NotFound when no TMX7410 answers there; UsageError for options that contradict."""
+    options = {}
+    if port is not None:
+        options["--port"] = _hex("port", port)
+        options["--inverted" if inverted else "--normal"] = ""
+    elif inverted:
+        raise UsageError("inverted=True is for a parallel port: give port= too")
+    if smbus:
+        options["--smbus"] = ""
+    if base is not None:
+        options["--base"] = _hex("base", base)
+    if bus is not None:
+        if isinstance(bus, bool) or not isinstance(bus, (int, str)):
+            raise TypeError("bus takes a number or a name, not %s" % type(bus).__name__)
+        options["--bus"] = str(bus)
+    if address is not None:
+        options["--address"] = _hex("address", address)
+    return Chip(_tmx7410.ChipSession(options))
+
+
+class Row(NamedTuple):
+    """One reading of watch(): the columns of ``tmx7410 watch``'s CSV. On a tick the chip did
+    not answer, status is "no answer" and the values are None."""
+
+    time: datetime.datetime  # UTC
+    internal_c: Optional[int]
+    external_c: Optional[int]
+    fan_drive: Optional[int]
+    interrupt_status: Optional[int]
+    status: str              # "ok" or "no answer"
+
+
+def _register(name):
+    if isinstance(name, int) and not isinstance(name, bool):
+        return "0x%X" % name if 0 <= name <= 0xFF else str(name)
+    if not isinstance(name, str):
+        raise TypeError("a register is named by str (\"ext-temp-high\", \"0x37\") or int, not %s"
+                        % type(name).__name__)
+    return name
+
+
+class Chip:
+    """One TMX7410, opened by tmx7410.open(). Close it with close() or a ``with`` block."""
+
+    def __init__(self, session):
+        self._session = session
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    def __repr__(self):
+        if self._session.closed:
+            return "<tmx7410.Chip (closed)>"
+        return "<tmx7410.Chip on %s>" % self._session.description()
+
+    def close(self):
+        """Gives the link up; any later call raises Closed."""
+        self._session.close()
+
+    @property
+    def link(self):
+        """Where the chip is: "printer port 0x378 (normal polarity), address 0x2E"."""
+        return self._session.description()
+
+    def read(self, register, celsius=False):
+        """The register's value: a byte, or with ``celsius=True`` (the measured temperatures and
+        their limits) whole degrees. UsageError for an unknown register, NoAnswer when the chip
+        does not answer."""
+        return self._session.read(_register(register), bool(celsius))
+
+    def write(self, register, value, celsius=False):
+        """Writes a byte (0 to 255), or whole degrees (-128 to 127) with ``celsius=True``, and
+        reads it back: Mismatch when the chip holds another value. UsageError, before anything
+        reaches the bus, for a read-only register or a value out of range."""
+        if isinstance(value, bool) or not isinstance(value, int):
+            raise TypeError("write takes an int value, not %s" % type(value).__name__)
+        self._session.write(_register(register), value, bool(celsius))
+
+    def temperatures(self):
+        """Both measured temperatures in whole degrees: {"internal": 28, "external": 54}."""
+        internal, external = self._session.temperatures()
+        return {"internal": internal, "external": external}
+
+    def dump(self):
+        """Every register of the map, as ``tmx7410 dump --json`` writes it, as a dict:
+        {"chip": "TMX7410", "registers": [{"address": "0x00", "key": ..., "name": ...,
+        "access": ..., "value": "0x..", "bits": [...], "celsius": ...}, ...]}."""
+        return json.loads(self._tool("dump", "--json"))
+
+    def load(self, dump):
+        """Writes the writable registers of DUMP (a dict as dump() gives) back as
+        ``tmx7410 load`` does: every row checked first, limits first and Configuration (START)
+        last, each read back. UsageError for a dict that is not a TMX7410's dump (nothing
+        written); Mismatch when the chip holds another value than one written."""
+        if not isinstance(dump, dict):
+            raise TypeError("load takes a dict as dump() gives, not %s" % type(dump).__name__)
+        with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as file:
+            json.dump(dump, file)
+        try:
+            return self._tool("load", file.name)
+        finally:
+            os.unlink(file.name)
+
+    def watch(self, interval=1.0, count=None):
+        """Yields a Row every ``interval`` seconds (``count`` rows, or until the loop stops):
+        both temperatures, the fan drive and the interrupt status, as ``tmx7410 watch`` does. A
+        tick the chip does not answer gives a row with status "no answer" and goes on."""
+        if isinstance(interval, bool) or not isinstance(interval, (int, float)) or not interval >= 0:
+            raise UsageError("interval takes seconds, 0 or more, not %r" % (interval,))
+        if count is not None and (isinstance(count, bool) or not isinstance(count, int) or count < 0):
+            raise UsageError("count takes a whole number, 0 or more, or None, not %r" % (count,))
+        next_tick = time.monotonic()
+        rows = 0
+        while count is None or rows < count:
+            if rows:
+                time.sleep(max(0.0, next_tick - time.monotonic()))
+            now = datetime.datetime.now(datetime.timezone.utc)
+            try:
+                yield Row(now, *self._session.monitor(), "ok")
+            except NoAnswer:
+                yield Row(now, None, None, None, None, "no answer")
+            rows += 1
+            next_tick = max(next_tick + interval, time.monotonic())  # late: no burst
+
+    def _tool(self, verb, *words):
+        code, out, err = _tmx7410.run_tool([verb, *words, *self._session.link_words()])
+        if code != 0:
+            failure = {1: NotFound, 2: UsageError, 4: Mismatch}.get(code, LinkError)
+            raise failure(err.strip() or "tmx7410 %s failed with exit code %d" % (verb, code))
+        return out
