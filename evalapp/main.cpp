@@ -1,5 +1,6 @@
 // TMX7410 Eval Software: the device-search wizard starts the program.
 
+#include <csignal>
 #include <cstdio>
 #include <string_view>
 
@@ -13,6 +14,9 @@ int main(int argc, char** argv) {
         std::printf("tmx7410-eval %d.%d.%d\n", EVALAPP_VERSION_MAJOR, EVALAPP_VERSION_MINOR, EVALAPP_VERSION_PATCH);
         return 0;
     }
+    // A file that reaches the size limit fails its write, which the program reports, instead
+    // of ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     evalapp::ui::Application app(argc, argv);
     evalapp::ui::install_message_pump();
     evalapp::ui::install_settings_stop_box();

@@ -61,6 +61,8 @@ Arguments parse_arguments(const std::vector<std::string>& words) {
         }
         const OptionRule* option = find_option(word);
         if (!option) usage_error("unknown option " + vela::settings::quoted(word) + "; see tmx7410 --help");
+        // Which of two values a script meant cannot be known: taking the last would hide a mistake.
+        if (arguments.has(word)) usage_error("option " + word + " given twice; give it once");
         if (!option->takes_value) {
             if (inline_value) usage_error("option " + word + " takes no value");
             arguments.options[word] = "";

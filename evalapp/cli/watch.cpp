@@ -2,21 +2,19 @@
 
 #include <QDateTime>
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <fstream>
 #include <optional>
 #include <thread>
 
 #include "cli/connection.h"
 #include "cli/numbers.h"
+#include "cli/output_stream.h"
+#include "cli/row_file.h"
 #include "cli/stop_signals.h"
 #include "cli/verbs.h"
 #include "chip/chip_registers.h"
 #include "chip/device_search.h"
 #include "chip/link_error.h"
-#include "vela/kernel/settings.h"
 
 namespace evalapp::cli {
 
@@ -81,26 +79,6 @@ std::string change_line(const Reading& r) {
            ", interrupt status " + hex(r.interrupt_status);
 }
 
-// The CSV file, each row flushed so that what is there is whole whenever the tool stops.
-class CsvFile {
-public:
-    explicit CsvFile(const std::string& path) : path_(path), file_(path, std::ios::out | std::ios::trunc) {
-        if (!file_) fail("cannot open");
-    }
-    void write(std::string_view line) {
-        file_ << line << '\n';
-        file_.flush();
-        if (!file_) fail("cannot write on");
-    }
-
-private:
-    [[noreturn]] void fail(const char* what) {
-        throw Failure(Exit::io, std::string(what) + " " + vela::settings::quoted(path_) + ": " + std::strerror(errno));
-    }
-    std::string path_;
-    std::ofstream file_;
-};
-
 // Sleeps until `until`, looking for a stop request every few milliseconds.
 void wait_until(std::chrono::steady_clock::time_point until, const StopSignals& signals) {
     while (!signals.stop_requested()) {
@@ -123,12 +101,17 @@ Exit run_watch(const Arguments& arguments, Output& output) {
     std::optional<uint32_t> count;
     if (const auto text = arguments.value("--count")) count = value_argument(*text, 0xFFFFFFFF, "--count");
     const LinkChoice choice = link_choice(arguments);
-    std::optional<CsvFile> csv;
+    std::optional<RowFile> csv;
     if (const auto path = arguments.value("--csv")) csv.emplace(*path);
 
     const StopSignals signals;
     const std::unique_ptr<chip::Chip> chip = connect(choice);
-    const auto row = [&](std::string_view line) { csv ? csv->write(line) : void(output.out << line << '\n' << std::flush); };
+    if (csv) csv->start();  // the chip answered: from here the file is this watch's
+    const auto row = [&](std::string_view line) {
+        if (csv) return csv->write_row(line);
+        output.out << line << '\n';
+        require_written(output.out);
+    };
     row(kHeader);
     std::optional<Reading> last;
     Outage outage(output.err);
@@ -144,7 +127,10 @@ Exit run_watch(const Arguments& arguments, Output& output) {
             outage.failed(error);
         }
         row(reading ? csv_row(*reading) : no_answer_row());
-        if (csv && reading && reading != last) output.out << change_line(*reading) << '\n' << std::flush;
+        if (csv && reading && reading != last) {
+            output.out << change_line(*reading) << '\n';
+            require_written(output.out);
+        }
         last = reading;
         next_tick = std::max(next_tick + interval, std::chrono::steady_clock::now());  // late: no burst
     }
