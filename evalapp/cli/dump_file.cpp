@@ -74,11 +74,11 @@ QJsonArray register_rows(const std::string& file) {
 }  // namespace
 
 QJsonObject json_row(const RegisterEntry& entry, uint8_t value) {
-    QJsonObject row{{"address", q(hex(entry.address))},
+    QJsonObject row{{"address", entry.address},
                     {"key", q(key_of(entry))},
                     {"name", q(entry.current_name)},
                     {"access", q(access_text(entry))},
-                    {"value", q(hex(value))}};
+                    {"value", value}};
     QJsonArray bits;
     for (const std::string& bit : bits_set(entry, value)) bits.append(q(bit));
     row["bits"] = bits;

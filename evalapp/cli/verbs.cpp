@@ -119,6 +119,22 @@ constexpr std::string_view kEepromHelp =
     "\n"
     "  --eeprom-address HEX   the EEPROM's 7-bit address (50)\n";
 
+constexpr std::string_view kSensorsHelp =
+    "usage: tmx7410 sensors [--celsius] [--json] [LINK OPTIONS]\n"
+    "\n"
+    "Reads both temperatures, their low and high limits and Interrupt Status, and prints them\n"
+    "as lm-sensors prints a chip:\n"
+    "  tmx7410-parallel-378-2e\n"
+    "  Adapter: printer port 0x378 (normal polarity), address 0x2E\n"
+    "  internal:  +25\u00B0C  (low = -55\u00B0C, high = +70\u00B0C)\n"
+    "  external:  +91\u00B0C  (low = -55\u00B0C, high = +85\u00B0C)  ALARM (HIGH)\n"
+    "  alarms:    Ext.Temp Error\n"
+    "ALARM marks a channel whose error flag is set in Interrupt Status; alarms: names every flag\n"
+    "set (none: none is). Temperatures are in whole degrees Celsius, with or without --celsius.\n"
+    "\n"
+    "  --json, -j       as one JSON object: chip, adapter, internal and external (celsius, low,\n"
+    "                   high, alarm), alarms\n";
+
 }  // namespace
 
 const std::vector<Verb>& verbs() {
@@ -132,6 +148,8 @@ const std::vector<Verb>& verbs() {
         {"load", "write the writable registers of a dump back", kLoadHelp, true, run_load},
         {"watch", "log temperatures, fan drive and interrupt status as CSV", kWatchHelp, true, run_watch},
         {"eeprom", "read or write the evaluation board's EEPROM", kEepromHelp, true, run_eeprom},
+        {"sensors", "both temperatures, their limits and the alarms, as lm-sensors shows them", kSensorsHelp, true,
+         run_sensors},
     };
     return all;
 }

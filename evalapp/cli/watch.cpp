@@ -1,6 +1,8 @@
 // tmx7410 watch: both temperatures, the fan drive and the interrupt status, one CSV row per tick.
 
 #include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <algorithm>
 #include <chrono>
 #include <optional>
@@ -50,6 +52,18 @@ std::string csv_row(const Reading& r) {
 // A reading the chip did not answer whole shows no value at all: none of them was sent.
 std::string no_answer_row() { return now_text() + ",,,,,no answer"; }
 
+// The same rows as JSON Lines: one object per reading, null for the values of no answer.
+std::string json_line(const std::optional<Reading>& r) {
+    const auto or_null = [&](auto value) { return r ? QJsonValue(value) : QJsonValue(QJsonValue::Null); };
+    const QJsonObject row{{"time", QString::fromStdString(now_text())},
+                          {"internal_c", or_null(r ? decode_temperature(r->internal) : 0)},
+                          {"external_c", or_null(r ? decode_temperature(r->external) : 0)},
+                          {"fan_drive", or_null(r ? r->fan_drive : 0)},
+                          {"interrupt_status", or_null(r ? r->interrupt_status : 0)},
+                          {"status", r ? "ok" : "no answer"}};
+    return QJsonDocument(row).toJson(QJsonDocument::Compact).toStdString();
+}
+
 // Says once when the chip stops answering and once when it answers again.
 class Outage {
 public:
@@ -92,8 +106,11 @@ void wait_until(std::chrono::steady_clock::time_point until, const StopSignals& 
 
 Exit run_watch(const Arguments& arguments, Output& output) {
     std::vector<std::string_view> options = kLinkOptions;
-    options.insert(options.end(), {"--interval", "--count", "--csv"});
+    options.insert(options.end(), {"--interval", "--count", "--csv", "--json"});
     allow_only(arguments, options);
+    const bool json = arguments.has("--json");
+    if (json && arguments.has("--csv"))
+        usage_error("--json writes the rows to standard output, --csv to a CSV file: choose one");
     if (!arguments.words.empty()) usage_error("watch takes no arguments; see tmx7410 watch --help");
     const auto interval_text = arguments.value("--interval");
     const std::chrono::milliseconds interval(
@@ -112,7 +129,7 @@ Exit run_watch(const Arguments& arguments, Output& output) {
         output.out << line << '\n';
         require_written(output.out);
     };
-    row(kHeader);
+    if (!json) row(kHeader);
     std::optional<Reading> last;
     Outage outage(output.err);
     auto next_tick = std::chrono::steady_clock::now();
@@ -126,7 +143,7 @@ Exit run_watch(const Arguments& arguments, Output& output) {
         } catch (const chip::LinkError& error) {
             outage.failed(error);
         }
-        row(reading ? csv_row(*reading) : no_answer_row());
+        row(json ? json_line(reading) : reading ? csv_row(*reading) : no_answer_row());
         if (csv && reading && reading != last) {
             output.out << change_line(*reading) << '\n';
             require_written(output.out);

@@ -60,6 +60,9 @@ std::string hex_text(int byte) {
     return text;
 }
 
+std::string dump_of(const std::string& rows) { return R"({"chip": "TMX7410", "registers": [)" + rows + "]}"; }
+const std::string kGoodRow = R"({"address": "0x37", "name": "Ext. Temp. high limit", "value": "0x50"})";
+
 class DumpLoadTest : public CliTest {
 protected:
     sim::Tmx7410& chip() { return *world_->port(0).board()->chip(); }
@@ -87,14 +90,14 @@ TEST_F(DumpLoadTest, JsonDumpHoldsEveryRegisterOfTheMapInOrder) {
     for (int i = 0; i < 22; ++i) {
         const QJsonObject row = rows[i].toObject();
         const MapRow& expected = kMap[i];
-        EXPECT_EQ(row.value("address").toString().toStdString(), expected.address) << i;
+        EXPECT_EQ(row.value("address").toInt(), std::stoi(expected.address, nullptr, 16)) << i;
         EXPECT_EQ(row.value("name").toString().toStdString(), expected.name) << i;
         EXPECT_EQ(row.value("access").toString().toStdString(), expected.access) << i;
         EXPECT_EQ(row.contains("celsius"), kTemperatures.contains(expected.address)) << expected.address;
     }
-    EXPECT_EQ(rows[0].toObject().value("value").toString(), "0x41");
+    EXPECT_EQ(rows[0].toObject().value("value"), QJsonValue(65));
     EXPECT_EQ(rows[0].toObject().value("bits").toArray(), (QJsonArray{"Bit 0", "Bit 6"}));
-    EXPECT_EQ(rows[12].toObject().value("value").toString(), "0xFD");
+    EXPECT_EQ(rows[12].toObject().value("value"), QJsonValue(253));
     EXPECT_EQ(rows[12].toObject().value("celsius").toInt(), -3);
     // On the wire: the Company ID of the chip check, then each register once, in the map's order.
     const std::vector<WireRead> reads = reads_on(wire());
@@ -184,6 +187,15 @@ TEST_F(DumpLoadTest, InterruptedLoadFinishesTheWriteInFlightAndSaysWhatWasWritte
     EXPECT_EQ(chip().read_register(0x40), 0x00);
 }
 
+// Dumps of earlier versions wrote addresses and values as strings; they still load.
+TEST_F(DumpLoadTest, LoadTakesTheOlderStringForm) {
+    const Outcome load = tmx({"load", file_with("old-form.json", dump_of(kGoodRow + R"(, {"address": "0x38", "value": "7"})"))});
+    EXPECT_EQ(load.code, 0) << load.err;
+    EXPECT_EQ(load.out, "0x37 ext-temp-high: wrote 0x50, ok\n0x38 ext-temp-low: wrote 0x07, ok\n");
+    EXPECT_EQ(chip().read_register(0x37), 0x50);
+    EXPECT_EQ(chip().read_register(0x38), 0x07);
+}
+
 struct BadDumpCase {
     const char* label;
     std::string text;
@@ -201,9 +213,6 @@ TEST_P(BadDumpTest, RefusedBeforeTheBus) {
     EXPECT_TRUE(wire().empty());
     EXPECT_EQ(chip().read_register(0x37), 85);
 }
-
-std::string dump_of(const std::string& rows) { return R"({"chip": "TMX7410", "registers": [)" + rows + "]}"; }
-const std::string kGoodRow = R"({"address": "0x37", "name": "Ext. Temp. high limit", "value": "0x50"})";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadDumpTest,
