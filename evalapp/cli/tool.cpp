@@ -18,7 +18,8 @@ constexpr std::string_view kOverview =
     "\n"
     "The TMX7410 thermal monitor from scripts, through the VelaCom library as the evaluation\n"
     "program reaches it. Addresses are hexadecimal (0x optional); values are decimal, or\n"
-    "hexadecimal with 0x. Nothing asks for confirmation.\n"
+    "hexadecimal with 0x. Nothing asks for confirmation. Short options: -h help, -p port,\n"
+    "-s smbus, -b bus, -a address, -j json, -c celsius, -i interval, -n count.\n"
     "\n"
     "verbs:\n";
 
