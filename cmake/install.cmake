@@ -7,7 +7,7 @@
 #   PREFIX/include/tmx7410-eval         the library's binary surface, with velacomport01.pc
 #   PREFIX/lib/python3/dist-packages    the Python packages velacom and tmx7410
 #   desktop entry, icon, AppStream metadata, the udev rule and modules-load.d entry for the
-#   devices, the manual page, the copyright notice
+#   devices, the manual pages, the README, the copyright notice, bash completion for tmx7410
 # The COM registry every user reads is written when the package is installed (packaging/).
 
 set(vela_runtime_libraries VelaComPort01 OsInfo parport2k smbus velacom velakernel velasim velahelp)
@@ -67,4 +67,8 @@ add_custom_target(vela_compressed_docs ALL DEPENDS ${vela_compressed})
 add_dependencies(vela_installed vela_compressed_docs)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/tmx7410-eval.1.gz ${CMAKE_CURRENT_BINARY_DIR}/packaging/tmx7410.1.gz
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz packaging/copyright DESTINATION ${vela_docdir})
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz packaging/copyright README.md DESTINATION ${vela_docdir})
+
+# Tab completion of tmx7410's verbs, options and register names, where bash-completion loads it.
+install(FILES packaging/tmx7410.bash-completion DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+  RENAME tmx7410)

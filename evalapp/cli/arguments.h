@@ -1,7 +1,9 @@
 #pragma once
 // The command line: a verb, its words and options. Options may stand before or after the verb,
 // as `--name VALUE` or `--name=VALUE`; a word such as "-5" is a number, not an option; after
-// "--" every word is a plain word.
+// "--" every word is a plain word. The common options have short forms, which may be bundled:
+// -h help, -p port, -s smbus, -b bus, -a address, -j json, -c celsius, -i interval, -n count
+// ("-jc", "-p378", "-p 378").
 
 #include <map>
 #include <optional>

@@ -83,9 +83,24 @@ std::unique_ptr<chip::Chip> insisting_on_acknowledge(std::unique_ptr<chip::Chip>
     return chip;
 }
 
+// The host SMBus and the adapters fail a transfer nobody acknowledged ("no device answered");
+// the board's engine, not yet insisting on an acknowledge, reads 0xFF instead.
+bool nobody_answered(const chip::LinkError& error) {
+    return error.reason().find("no device answered") != std::string::npos ||
+           error.reason().find("no acknowledge") != std::string::npos;
+}
+
 void require_tmx7410(chip::Chip& chip) {
     const Connection connection = connection_of(chip);
-    const uint8_t company_id = chip.read(kCompanyId);
+    uint8_t company_id = 0;
+    try {
+        company_id = chip.read(kCompanyId);
+    } catch (const chip::LinkError& error) {
+        if (!nobody_answered(error)) throw;
+        throw Failure(Exit::not_found, "no TMX7410 answers on " + describe(connection) + ": " + error.reason() +
+                                           "; check --address" + (connection.adapter ? " and --bus" : " and --base") +
+                                           ", or let tmx7410 detect search");
+    }
     if (company_id == kCompanyIdValue) return;
     std::string hint = connection.parallel_port ? std::string("check the board and its cable, try ") +
                                                       (connection.inverted ? "--normal" : "--inverted")

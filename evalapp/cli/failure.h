@@ -3,8 +3,12 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace evalapp::cli {
+
+// Where messages send the reader: the README as the package installs it.
+inline constexpr std::string_view kReadmePath = "/usr/share/doc/tmx7410-eval/README.md";
 
 enum class Exit : int {
     ok = 0,
@@ -12,6 +16,7 @@ enum class Exit : int {
     usage = 2,      // bad option or argument, unknown register, value out of range, read-only target
     io = 3,         // the library, a device or a file failed
     mismatch = 4,   // the device holds another value than the one written
+    interrupted = 5,  // SIGINT or SIGTERM stopped a load before its last write
 };
 
 // Ends the verb with `code`; `what` is the message for stderr, naming what failed and what to do.

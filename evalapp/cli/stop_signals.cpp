@@ -6,10 +6,10 @@ namespace evalapp::cli {
 
 namespace {
 
-volatile std::sig_atomic_t stop_flag = 0;
+volatile std::sig_atomic_t stop_flag = 0;  // the signal that asked; 0: none
 struct sigaction previous_int, previous_term;
 
-extern "C" void note_stop(int) { stop_flag = 1; }
+extern "C" void note_stop(int signal) { stop_flag = signal; }
 
 }  // namespace
 
@@ -28,5 +28,10 @@ StopSignals::~StopSignals() {
 }
 
 bool StopSignals::stop_requested() const { return stop_flag != 0; }
+
+const char* StopSignals::signal_name() const {
+    if (stop_flag == 0) return "";
+    return stop_flag == SIGINT ? "SIGINT" : "SIGTERM";
+}
 
 }  // namespace evalapp::cli

@@ -12,6 +12,8 @@ public:
     StopSignals& operator=(const StopSignals&) = delete;
 
     bool stop_requested() const;
+    // "SIGINT" or "SIGTERM", the signal that asked; empty before one did.
+    const char* signal_name() const;
 };
 
 }  // namespace evalapp::cli

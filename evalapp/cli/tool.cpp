@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/output_stream.h"
 #include "cli/verbs.h"
 #include "chip/link_error.h"
 #include "chip/device_search.h"
@@ -17,16 +18,19 @@ constexpr std::string_view kOverview =
     "\n"
     "The TMX7410 thermal monitor from scripts, through the VelaCom library as the evaluation\n"
     "program reaches it. Addresses are hexadecimal (0x optional); values are decimal, or\n"
-    "hexadecimal with 0x. Nothing asks for confirmation.\n"
+    "hexadecimal with 0x. Nothing asks for confirmation. Short options: -h help, -p port,\n"
+    "-s smbus, -b bus, -a address, -j json, -c celsius, -i interval, -n count.\n"
     "\n"
     "verbs:\n";
 
 constexpr std::string_view kExitCodes =
     "\n"
     "exit codes: 0 done; 1 no TMX7410 found, or none answering where the options say;\n"
-    "2 usage: bad option or argument, unknown register, value out of range, read-only register\n"
-    "(nothing reaches the bus); 3 the library, a device or a file failed; 4 the device holds\n"
-    "another value than the one written.\n"
+    "2 usage: bad option or argument, unknown register, value out of range, read-only register,\n"
+    "a file that is not a dump (nothing reaches the bus); 3 the library, a device or a file\n"
+    "failed, standard output included; 4 the device holds another value than the one written;\n"
+    "5 load stopped by SIGINT or SIGTERM before its last write (standard error says which\n"
+    "registers were written).\n"
     "\n"
     "tmx7410 VERB --help says more about each verb; tmx7410 --version gives the version.\n";
 
@@ -43,7 +47,7 @@ void print_overview(std::ostream& out) {
         name.resize(8, ' ');
         out << "  " << name << verb.summary << '\n';
     }
-    out << kExitCodes;
+    out << kExitCodes << "The README: " << kReadmePath << '\n';
 }
 
 // What the library said, and what usually helps.
@@ -52,7 +56,7 @@ std::string library_failure(const chip::LinkError& error) {
     if (error.code() == REGDB_E_CLASSNOTREG)
         text += "\nregister it first: build/bin/regsvr build/bin/libVelaComPort01.so (VELA_COM_REGISTRY names the registry)";
     else
-        text += "\nthe README's \"Running on real hardware\" says how to reach ports and the SMBus";
+        text += "\n\"Running on real hardware\" in " + std::string(kReadmePath) + " says how to reach ports and the SMBus";
     return text;
 }
 
@@ -64,32 +68,41 @@ Exit run_verb(const Verb& verb, const Arguments& arguments, Output& output) {
     }
 }
 
+// The command line's verb (or --help, --version) run; `verb_name` is the verb as given.
+Exit run_words(const std::vector<std::string>& words, Output& output, std::string& verb_name) {
+    const Arguments arguments = parse_arguments(words);
+    verb_name = arguments.verb;
+    if (arguments.verb.empty() && arguments.has("--version")) {
+        output.out << "tmx7410 " << EVALAPP_VERSION_MAJOR << '.' << EVALAPP_VERSION_MINOR << '.' << EVALAPP_VERSION_PATCH
+                   << '\n';
+        return Exit::ok;
+    }
+    if (arguments.verb.empty()) {
+        print_overview(arguments.has("--help") ? output.out : output.err);
+        return arguments.has("--help") ? Exit::ok : Exit::usage;
+    }
+    const Verb* verb = find_verb(arguments.verb);
+    if (!verb) usage_error("unknown verb " + vela::settings::quoted(arguments.verb) + "; tmx7410 --help lists them");
+    if (arguments.has("--help")) {
+        output.out << verb->help << (verb->takes_link ? kLinkHelp : "");
+        return Exit::ok;
+    }
+    // The verb's chip object, and with it the library's objects and the ports, went with it.
+    return run_verb(*verb, arguments, output);
+}
+
 }  // namespace
 
 int run(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
     Output output{out, err};
     std::string verb_name;
     try {
-        const Arguments arguments = parse_arguments(words);
-        verb_name = arguments.verb;
-        if (arguments.verb.empty() && arguments.has("--version")) {
-            out << "tmx7410 " << EVALAPP_VERSION_MAJOR << '.' << EVALAPP_VERSION_MINOR << '.' << EVALAPP_VERSION_PATCH
-                << '\n';
-            return int(Exit::ok);
-        }
-        if (arguments.verb.empty()) {
-            print_overview(arguments.has("--help") ? out : err);
-            return int(arguments.has("--help") ? Exit::ok : Exit::usage);
-        }
-        const Verb* verb = find_verb(arguments.verb);
-        if (!verb) usage_error("unknown verb " + vela::settings::quoted(arguments.verb) + "; tmx7410 --help lists them");
-        if (arguments.has("--help")) {
-            out << verb->help << (verb->takes_link ? kLinkHelp : "");
-            return int(Exit::ok);
-        }
-        // The verb's chip object, and with it the library's objects and the ports, went with it.
-        return int(run_verb(*verb, arguments, output));
+        const Exit code = run_words(words, output, verb_name);
+        // A result that did not reach standard output whole is no result.
+        require_written(out);
+        return int(code);
     } catch (const Failure& failure) {
+        out.flush();
         err << "tmx7410" << (verb_name.empty() || !find_verb(verb_name) ? "" : " " + verb_name) << ": " << failure.what()
             << '\n';
         return int(failure.code());

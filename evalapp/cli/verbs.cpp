@@ -8,21 +8,22 @@ const std::vector<std::string_view> kLinkOptions{"--port",    "--inverted", "--n
 const std::string_view kLinkHelp =
     "\n"
     "which chip (without these, the first one tmx7410 detect finds):\n"
-    "  --port HEX       the evaluation board on the parallel port at that base (378)\n"
+    "  --port HEX, -p   the evaluation board on the parallel port at that base (378)\n"
     "  --inverted       the board's data lines are inverted (--normal: they are not, the default)\n"
-    "  --smbus          the chip on the host SMBus\n"
+    "  --smbus, -s      the chip on the host SMBus\n"
     "  --base HEX       the host SMBus controller's base address, when not the one the library finds\n"
-    "  --bus BUS        the chip on I2C adapter BUS: its number (7), /dev/i2c-7 or its name\n"
+    "  --bus BUS, -b    the chip on I2C adapter BUS: its number (7), /dev/i2c-7 or its name\n"
     "                   (\"CH341 I2C USB bus 003 device 005\"); tmx7410 buses lists them\n"
-    "  --address HEX    the chip's 7-bit address with --port, --smbus or --bus (2E)\n"
+    "  --address HEX, -a  the chip's 7-bit address with --port, --smbus or --bus (2E)\n"
     "The environment can hold them: TMX7410_PORT, TMX7410_INVERTED=1, TMX7410_SMBUS=1,\n"
     "TMX7410_BASE, TMX7410_BUS, TMX7410_ADDRESS; options on the command line come first. VELA_DEVICES,\n"
-    "VELA_VIRTUAL_BOARD and VELA_TRACE choose the machine as for the program (README).\n";
+    "VELA_VIRTUAL_BOARD and VELA_TRACE choose the machine as for the program\n"
+    "(/usr/share/doc/tmx7410-eval/README.md).\n";
 
 namespace {
 
 constexpr std::string_view kDetectHelp =
-    "usage: tmx7410 detect [--parallel] [--smbus [--base HEX]] [--i2c]\n"
+    "usage: tmx7410 detect [--parallel] [--smbus [--base HEX]] [--i2c] [--json]\n"
     "\n"
     "Searches the parallel ports (in both polarities), the host SMBus and every other I2C\n"
     "adapter (USB-I2C bridges and the like) for TMX7410s, as the program's wizard does, says on\n"
@@ -38,7 +39,9 @@ constexpr std::string_view kDetectHelp =
     "  --parallel       search the parallel ports (without --parallel, --smbus or --i2c: all)\n"
     "  --smbus          search the host SMBus\n"
     "  --base HEX       the host SMBus controller's base address (TMX7410_BASE)\n"
-    "  --i2c            search the I2C adapters other than the host SMBus\n";
+    "  --i2c            search the I2C adapters other than the host SMBus\n"
+    "  --json, -j       a JSON list of the chips found: medium, port, polarity (null off the\n"
+    "                   parallel port), address, revision, and the adapter's name on an adapter\n";
 
 constexpr std::string_view kBusesHelp =
     "usage: tmx7410 buses\n"
@@ -52,16 +55,17 @@ constexpr std::string_view kBusesHelp =
     "Exit code 1 when there is none.\n";
 
 constexpr std::string_view kGetHelp =
-    "usage: tmx7410 get [--celsius] [LINK OPTIONS] REG...\n"
+    "usage: tmx7410 get [--celsius] [--json] [LINK OPTIONS] REG...\n"
     "\n"
     "Reads registers and prints each value on a line of its own, in hexadecimal (0x41).\n"
     "REG is an address in hexadecimal (3E, 0x3E) or a name of the register map, in any case,\n"
     "blanks and dots aside (company-id, \"Company ID\"); tmx7410 dump lists them all.\n"
     "\n"
-    "  --celsius        print temperature registers in whole degrees Celsius (-128 to 127)\n";
+    "  --celsius, -c    print temperature registers in whole degrees Celsius (-128 to 127)\n"
+    "  --json, -j       the registers as tmx7410 dump --json gives them, which load takes back\n";
 
 constexpr std::string_view kSetHelp =
-    "usage: tmx7410 set [--celsius] [LINK OPTIONS] REG VALUE [REG VALUE]...\n"
+    "usage: tmx7410 set [--celsius | --raw] [LINK OPTIONS] REG VALUE [REG VALUE]...\n"
     "\n"
     "Writes registers in the order given, reads each back and prints what the chip holds, one\n"
     "line each. VALUE is decimal (80) or hexadecimal with 0x (0x50). Every register and value is\n"
@@ -69,7 +73,11 @@ constexpr std::string_view kSetHelp =
     "range writes nothing (exit code 2). Exit code 4 when the chip holds another value than the\n"
     "one written (Interrupt Status excepted: writing a 1 clears its flags).\n"
     "\n"
-    "  --celsius        VALUEs in whole degrees Celsius (-128 to 127), temperature limits only\n";
+    "A byte of 128 (0x80) or more for a temperature register reads as below zero degrees\n"
+    "(200 is -56 C): it is refused unless --raw is given.\n"
+    "\n"
+    "  --celsius, -c    VALUEs in whole degrees Celsius (-128 to 127), temperature limits only\n"
+    "  --raw            write such bytes as they are\n";
 
 constexpr std::string_view kDumpHelp =
     "usage: tmx7410 dump [--json] [LINK OPTIONS]\n"
@@ -77,7 +85,8 @@ constexpr std::string_view kDumpHelp =
     "Reads every register of the map, in the map's order, and prints address, name, access,\n"
     "value, the names of the bits set and, for temperature registers, degrees Celsius.\n"
     "\n"
-    "  --json           as JSON, the form tmx7410 load takes back\n";
+    "  --json, -j       as JSON, the form tmx7410 load takes back; addresses and values are\n"
+    "                   numbers\n";
 
 constexpr std::string_view kLoadHelp =
     "usage: tmx7410 load [--dry-run] [LINK OPTIONS] FILE\n"
@@ -87,12 +96,14 @@ constexpr std::string_view kLoadHelp =
     "last, so monitoring starts on the new limits. Read-only registers and the Interrupt\n"
     "Status flags are not written. Each register is read back and reported. The whole file is\n"
     "checked before anything is written (exit code 2 when it is not a dump of this chip).\n"
-    "FILE - reads the dump from standard input.\n"
+    "FILE is a regular file of at most 1 MiB; - reads the dump from standard input. SIGINT or\n"
+    "SIGTERM stops the load after the write under way (exit code 5), and standard error lists\n"
+    "the registers written and those not; Configuration, written last, keeps its old value.\n"
     "\n"
     "  --dry-run        check the file and print what would be written, without the bus\n";
 
 constexpr std::string_view kWatchHelp =
-    "usage: tmx7410 watch [--interval MS] [--count N] [--csv FILE] [LINK OPTIONS]\n"
+    "usage: tmx7410 watch [--interval MS] [--count N] [--csv FILE | --json] [LINK OPTIONS]\n"
     "\n"
     "Reads both temperatures, the fan drive and the interrupt status every MS milliseconds\n"
     "(1000) and writes one CSV row per reading:\n"
@@ -104,7 +115,14 @@ constexpr std::string_view kWatchHelp =
     "on and says on standard error when the chip stopped answering, why, and when it answers\n"
     "again. Rows go to standard output, or with --csv to FILE, and then standard output shows\n"
     "a line whenever a value changes. It stops after N rows (no --count: never) or on Ctrl-C\n"
-    "(SIGINT) or SIGTERM, with the last row whole, and exits 0.\n";
+    "(SIGINT) or SIGTERM, with the last row whole, and exits 0. FILE is emptied only once the\n"
+    "chip has answered; a row that does not fit (a full disk) is cut back and ends the watch\n"
+    "with exit code 3.\n"
+    "\n"
+    "  --interval MS, -i  milliseconds between readings (1000)\n"
+    "  --count N, -n    stop after N rows\n"
+    "  --json, -j       the rows on standard output as JSON Lines, one object per reading, with\n"
+    "                   the CSV's names and null for the values of no answer\n";
 
 constexpr std::string_view kEepromHelp =
     "usage: tmx7410 eeprom read ADDR [COUNT] [LINK OPTIONS] [--eeprom-address HEX]\n"
@@ -119,6 +137,22 @@ constexpr std::string_view kEepromHelp =
     "\n"
     "  --eeprom-address HEX   the EEPROM's 7-bit address (50)\n";
 
+constexpr std::string_view kSensorsHelp =
+    "usage: tmx7410 sensors [--json] [LINK OPTIONS]\n"
+    "\n"
+    "Reads both temperatures, their low and high limits and Interrupt Status, and prints them\n"
+    "as lm-sensors prints a chip:\n"
+    "  tmx7410-parallel-378-2e\n"
+    "  Adapter: printer port 0x378 (normal polarity), address 0x2E\n"
+    "  internal:  +25\u00B0C  (low = -55\u00B0C, high = +70\u00B0C)\n"
+    "  external:  +91\u00B0C  (low = -55\u00B0C, high = +85\u00B0C)  ALARM (HIGH)\n"
+    "  alarms:    Ext.Temp Error\n"
+    "ALARM marks a channel whose error flag is set in Interrupt Status; alarms: names every flag\n"
+    "set (none: none is). Temperatures are in whole degrees Celsius, with or without --celsius.\n"
+    "\n"
+    "  --json, -j       as one JSON object: chip, adapter, internal and external (celsius, low,\n"
+    "                   high, alarm), alarms\n";
+
 }  // namespace
 
 const std::vector<Verb>& verbs() {
@@ -132,6 +166,8 @@ const std::vector<Verb>& verbs() {
         {"load", "write the writable registers of a dump back", kLoadHelp, true, run_load},
         {"watch", "log temperatures, fan drive and interrupt status as CSV", kWatchHelp, true, run_watch},
         {"eeprom", "read or write the evaluation board's EEPROM", kEepromHelp, true, run_eeprom},
+        {"sensors", "both temperatures, their limits and the alarms, as lm-sensors shows them", kSensorsHelp, true,
+         run_sensors},
     };
     return all;
 }

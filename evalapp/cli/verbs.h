@@ -38,5 +38,6 @@ Exit run_dump(const Arguments& arguments, Output& output);
 Exit run_load(const Arguments& arguments, Output& output);
 Exit run_watch(const Arguments& arguments, Output& output);
 Exit run_eeprom(const Arguments& arguments, Output& output);
+Exit run_sensors(const Arguments& arguments, Output& output);
 
 }  // namespace evalapp::cli

@@ -1,22 +1,22 @@
 // tmx7410 watch: both temperatures, the fan drive and the interrupt status, one CSV row per tick.
 
 #include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <fstream>
 #include <optional>
 #include <thread>
 
 #include "cli/connection.h"
 #include "cli/numbers.h"
+#include "cli/output_stream.h"
+#include "cli/row_file.h"
 #include "cli/stop_signals.h"
 #include "cli/verbs.h"
 #include "chip/chip_registers.h"
 #include "chip/device_search.h"
 #include "chip/link_error.h"
-#include "vela/kernel/settings.h"
 
 namespace evalapp::cli {
 
@@ -52,6 +52,18 @@ std::string csv_row(const Reading& r) {
 // A reading the chip did not answer whole shows no value at all: none of them was sent.
 std::string no_answer_row() { return now_text() + ",,,,,no answer"; }
 
+// The same rows as JSON Lines: one object per reading, null for the values of no answer.
+std::string json_line(const std::optional<Reading>& r) {
+    const auto or_null = [&](auto value) { return r ? QJsonValue(value) : QJsonValue(QJsonValue::Null); };
+    const QJsonObject row{{"time", QString::fromStdString(now_text())},
+                          {"internal_c", or_null(r ? decode_temperature(r->internal) : 0)},
+                          {"external_c", or_null(r ? decode_temperature(r->external) : 0)},
+                          {"fan_drive", or_null(r ? r->fan_drive : 0)},
+                          {"interrupt_status", or_null(r ? r->interrupt_status : 0)},
+                          {"status", r ? "ok" : "no answer"}};
+    return QJsonDocument(row).toJson(QJsonDocument::Compact).toStdString();
+}
+
 // Says once when the chip stops answering and once when it answers again.
 class Outage {
 public:
@@ -81,26 +93,6 @@ std::string change_line(const Reading& r) {
            ", interrupt status " + hex(r.interrupt_status);
 }
 
-// The CSV file, each row flushed so that what is there is whole whenever the tool stops.
-class CsvFile {
-public:
-    explicit CsvFile(const std::string& path) : path_(path), file_(path, std::ios::out | std::ios::trunc) {
-        if (!file_) fail("cannot open");
-    }
-    void write(std::string_view line) {
-        file_ << line << '\n';
-        file_.flush();
-        if (!file_) fail("cannot write on");
-    }
-
-private:
-    [[noreturn]] void fail(const char* what) {
-        throw Failure(Exit::io, std::string(what) + " " + vela::settings::quoted(path_) + ": " + std::strerror(errno));
-    }
-    std::string path_;
-    std::ofstream file_;
-};
-
 // Sleeps until `until`, looking for a stop request every few milliseconds.
 void wait_until(std::chrono::steady_clock::time_point until, const StopSignals& signals) {
     while (!signals.stop_requested()) {
@@ -114,8 +106,11 @@ void wait_until(std::chrono::steady_clock::time_point until, const StopSignals& 
 
 Exit run_watch(const Arguments& arguments, Output& output) {
     std::vector<std::string_view> options = kLinkOptions;
-    options.insert(options.end(), {"--interval", "--count", "--csv"});
+    options.insert(options.end(), {"--interval", "--count", "--csv", "--json"});
     allow_only(arguments, options);
+    const bool json = arguments.has("--json");
+    if (json && arguments.has("--csv"))
+        usage_error("--json writes the rows to standard output, --csv to a CSV file: choose one");
     if (!arguments.words.empty()) usage_error("watch takes no arguments; see tmx7410 watch --help");
     const auto interval_text = arguments.value("--interval");
     const std::chrono::milliseconds interval(
@@ -123,13 +118,18 @@ Exit run_watch(const Arguments& arguments, Output& output) {
     std::optional<uint32_t> count;
     if (const auto text = arguments.value("--count")) count = value_argument(*text, 0xFFFFFFFF, "--count");
     const LinkChoice choice = link_choice(arguments);
-    std::optional<CsvFile> csv;
+    std::optional<RowFile> csv;
     if (const auto path = arguments.value("--csv")) csv.emplace(*path);
 
     const StopSignals signals;
     const std::unique_ptr<chip::Chip> chip = connect(choice);
-    const auto row = [&](std::string_view line) { csv ? csv->write(line) : void(output.out << line << '\n' << std::flush); };
-    row(kHeader);
+    if (csv) csv->start();  // the chip answered: from here the file is this watch's
+    const auto row = [&](std::string_view line) {
+        if (csv) return csv->write_row(line);
+        output.out << line << '\n';
+        require_written(output.out);
+    };
+    if (!json) row(kHeader);
     std::optional<Reading> last;
     Outage outage(output.err);
     auto next_tick = std::chrono::steady_clock::now();
@@ -143,8 +143,11 @@ Exit run_watch(const Arguments& arguments, Output& output) {
         } catch (const chip::LinkError& error) {
             outage.failed(error);
         }
-        row(reading ? csv_row(*reading) : no_answer_row());
-        if (csv && reading && reading != last) output.out << change_line(*reading) << '\n' << std::flush;
+        row(json ? json_line(reading) : reading ? csv_row(*reading) : no_answer_row());
+        if (csv && reading && reading != last) {
+            output.out << change_line(*reading) << '\n';
+            require_written(output.out);
+        }
         last = reading;
         next_tick = std::max(next_tick + interval, std::chrono::steady_clock::now());  // late: no burst
     }

@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         BusFailure{{"get", "--bus", "7", "--base", "B00", "revision"}, kBridgeMachine, 2,
                    "--base is the host SMBus's base address, not a board's or an adapter's"},
         BusFailure{{"eeprom", "read", "0", "--bus", "7"}, kBridgeMachine, 2, "give --port, not --bus"},
-        BusFailure{{"get", "--bus", "9", "revision"}, "i2c 9 name=empty", 3,
+        BusFailure{{"get", "--bus", "9", "revision"}, "i2c 9 name=empty", 1,
                    "cannot read register 0x3E of device 0x2E on virtual i2c-9, \"empty\": no device answered"}));
 
 }  // namespace

@@ -5,11 +5,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <set>
 
 #include "cli_fixture.h"
 #include "sim/board.h"
+#include "sim/port.h"
 #include "sim/tmx7410.h"
 #include "virtual_machine.h"
 
@@ -51,6 +54,15 @@ const MapRow kMap[] = {
 // The measured temperatures and their limits read as degrees.
 const std::set<std::string> kTemperatures{"0x20", "0x26", "0x27", "0x2B", "0x2C", "0x37", "0x38", "0x39", "0x3A"};
 
+std::string hex_text(int byte) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", byte);
+    return text;
+}
+
+std::string dump_of(const std::string& rows) { return R"({"chip": "TMX7410", "registers": [)" + rows + "]}"; }
+const std::string kGoodRow = R"({"address": "0x37", "name": "Ext. Temp. high limit", "value": "0x50"})";
+
 class DumpLoadTest : public CliTest {
 protected:
     sim::Tmx7410& chip() { return *world_->port(0).board()->chip(); }
@@ -78,14 +90,14 @@ TEST_F(DumpLoadTest, JsonDumpHoldsEveryRegisterOfTheMapInOrder) {
     for (int i = 0; i < 22; ++i) {
         const QJsonObject row = rows[i].toObject();
         const MapRow& expected = kMap[i];
-        EXPECT_EQ(row.value("address").toString().toStdString(), expected.address) << i;
+        EXPECT_EQ(row.value("address").toInt(), std::stoi(expected.address, nullptr, 16)) << i;
         EXPECT_EQ(row.value("name").toString().toStdString(), expected.name) << i;
         EXPECT_EQ(row.value("access").toString().toStdString(), expected.access) << i;
         EXPECT_EQ(row.contains("celsius"), kTemperatures.contains(expected.address)) << expected.address;
     }
-    EXPECT_EQ(rows[0].toObject().value("value").toString(), "0x41");
+    EXPECT_EQ(rows[0].toObject().value("value"), QJsonValue(65));
     EXPECT_EQ(rows[0].toObject().value("bits").toArray(), (QJsonArray{"Bit 0", "Bit 6"}));
-    EXPECT_EQ(rows[12].toObject().value("value").toString(), "0xFD");
+    EXPECT_EQ(rows[12].toObject().value("value"), QJsonValue(253));
     EXPECT_EQ(rows[12].toObject().value("celsius").toInt(), -3);
     // On the wire: the Company ID of the chip check, then each register once, in the map's order.
     const std::vector<WireRead> reads = reads_on(wire());
@@ -139,6 +151,51 @@ TEST_F(DumpLoadTest, DryRunShowsThePlanWithoutTheBus) {
     EXPECT_EQ(wire().size(), traffic_before);
 }
 
+// SIGINT arrives while the fifth write (Ext. Temp. 2 High) is on the wire: that write is
+// finished and read back, none after it is made, Configuration keeps its old value, and
+// standard error says which registers were written and which were not.
+TEST_F(DumpLoadTest, InterruptedLoadFinishesTheWriteInFlightAndSaysWhatWasWritten) {
+    const uint8_t dumped_limit = chip().read_register(0x2B);
+    dump_to("interrupted.json");
+    chip().poke(0x2B, uint8_t(dumped_limit + 1));
+    chip().poke(0x40, 0x00);
+    const std::size_t traffic_before = wire().size();
+    bool raised = false;
+    world_->port(0).set_watcher([&](const sim::VirtualPort&, const sim::PortAccess&) {
+        if (!raised && chip().read_register(0x2B) == dumped_limit) raised = raise(SIGINT) == 0;
+    });
+    const Outcome load = tmx({"load", vela::test::scratch_path("interrupted.json")});
+    world_->port(0).set_watcher(nullptr);
+
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(load.code, 5);
+    EXPECT_EQ(load.err,
+              "tmx7410 load: stopped by SIGINT after 5 of 13 writes\n"
+              "  written: 0x43 interrupt-mask, 0x13 local-temp-trip, 0x14 remote-temp-trip, 0x19 analog-output, "
+              "0x2B ext-temp-2-high\n"
+              "  not written: 0x2C ext-temp-2-low, 0x37 ext-temp-high, 0x38 ext-temp-low, 0x39 int-temp-high, "
+              "0x3A int-temp-low, 0x4B remote-function, 0xC0 fan-speed-ramp-reg, 0x40 configuration\n"
+              "the chip keeps running on its old Configuration; load the file again to write them all\n");
+    const std::vector<std::string> report = lines_of(load.out);
+    ASSERT_GE(report.size(), 5u);
+    EXPECT_EQ(report.back(), "0x2B ext-temp-2-high: wrote " + hex_text(dumped_limit) + ", ok");
+    std::vector<std::string> events = wire();
+    events.erase(events.begin(), events.begin() + std::ptrdiff_t(traffic_before));
+    std::vector<int> written;
+    for (const WireWrite& w : writes_on(events)) written.push_back(w.reg);
+    EXPECT_EQ(written, (std::vector<int>{0x43, 0x13, 0x14, 0x19, 0x2B}));
+    EXPECT_EQ(chip().read_register(0x40), 0x00);
+}
+
+// Dumps of earlier versions wrote addresses and values as strings; they still load.
+TEST_F(DumpLoadTest, LoadTakesTheOlderStringForm) {
+    const Outcome load = tmx({"load", file_with("old-form.json", dump_of(kGoodRow + R"(, {"address": "0x38", "value": "7"})"))});
+    EXPECT_EQ(load.code, 0) << load.err;
+    EXPECT_EQ(load.out, "0x37 ext-temp-high: wrote 0x50, ok\n0x38 ext-temp-low: wrote 0x07, ok\n");
+    EXPECT_EQ(chip().read_register(0x37), 0x50);
+    EXPECT_EQ(chip().read_register(0x38), 0x07);
+}
+
 struct BadDumpCase {
     const char* label;
     std::string text;
@@ -157,9 +214,6 @@ TEST_P(BadDumpTest, RefusedBeforeTheBus) {
     EXPECT_EQ(chip().read_register(0x37), 85);
 }
 
-std::string dump_of(const std::string& rows) { return R"({"chip": "TMX7410", "registers": [)" + rows + "]}"; }
-const std::string kGoodRow = R"({"address": "0x37", "name": "Ext. Temp. high limit", "value": "0x50"})";
-
 INSTANTIATE_TEST_SUITE_P(
     Files, BadDumpTest,
     testing::Values(
@@ -171,7 +225,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "0x37 is Ext. Temp. high limit, not 'Configuration'"},
         BadDumpCase{"value beyond a byte", dump_of(kGoodRow + R"(, {"address": "0x38", "value": 256})"),
                     "register 2: the value is not a byte"},
-        BadDumpCase{"twice", dump_of(kGoodRow + ", " + kGoodRow), "register 2: 0x37 again"}));
+        BadDumpCase{"twice", dump_of(kGoodRow + ", " + kGoodRow), "register 2: 0x37 again"},
+        BadDumpCase{"an empty list", dump_of(""), "the list of registers is empty"},
+        BadDumpCase{"the list twice", R"({"chip": "TMX7410", "registers": [)" + kGoodRow + R"(], "registers": []})",
+                    "the key 'registers' appears twice in one object"},
+        BadDumpCase{"the list twice, once escaped",
+                    R"({"chip": "TMX7410", "registers": [], "regi\u0073ters": [)" + kGoodRow + "]}",
+                    "the key 'registers' appears twice in one object"},
+        BadDumpCase{"a value twice", dump_of(R"({"address": "0x37", "value": "0x50", "value": "0x20"})"),
+                    "the key 'value' appears twice in one object"}));
 
 }  // namespace
 }  // namespace evalapp::test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -23,6 +26,13 @@ namespace evalapp::test {
 namespace {
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// Where the tool's standard input and output go, and the largest file it may write.
+struct Redirection {
+    std::string in = "/dev/null";
+    std::string out;  // empty: a file of the run's own
+    rlim_t file_size = RLIM_INFINITY;
+};
 
 std::string binary_folder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path().string(); }
 
@@ -41,13 +51,13 @@ const std::string& registry() {
 // The tool started with its output in files; the environment on top of the virtual machine's.
 class Tool {
 public:
-    Tool(const std::vector<std::string>& words, const Environment& environment) {
+    Tool(const std::vector<std::string>& words, const Environment& environment, const Redirection& redirection = {}) {
         static int runs = 0;
         folder_ = vela::test::scratch_path("cli-run-" + std::to_string(++runs));
         std::filesystem::create_directories(folder_);
         registry();
         pid_ = fork();
-        if (pid_ == 0) become_tool(words, environment);
+        if (pid_ == 0) become_tool(words, environment, redirection);
     }
     ~Tool() {
         if (!status_) {
@@ -73,7 +83,8 @@ public:
     std::string err() const { return contents_of(folder_ + "/err"); }
 
 private:
-    [[noreturn]] void become_tool(const std::vector<std::string>& words, const Environment& environment) {
+    [[noreturn]] void become_tool(const std::vector<std::string>& words, const Environment& environment,
+                                  const Redirection& redirection) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         for (const char* variable : {"VELA_OS", "VELA_TRACE", "VELA_VIRTUAL_BOARD", "TMX7410_PORT",
                                      "TMX7410_INVERTED", "TMX7410_SMBUS", "TMX7410_BASE", "TMX7410_ADDRESS",
@@ -82,10 +93,16 @@ private:
         setenv("VELA_DEVICES", "virtual", 1);
         setenv("VELA_COM_REGISTRY", registry().c_str(), 1);
         for (const auto& [variable, value] : environment) setenv(variable.c_str(), value.c_str(), 1);
-        const int out = open((folder_ + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const std::string out_path = redirection.out.empty() ? folder_ + "/out" : redirection.out;
+        const int in = open(redirection.in.c_str(), O_RDONLY);
+        const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open((folder_ + "/err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(in, STDIN_FILENO);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
+        // Every regular file the tool writes, its messages' too, stays below the limit.
+        const rlimit limit{redirection.file_size, redirection.file_size};
+        setrlimit(RLIMIT_FSIZE, &limit);
         const std::string program = binary_folder() + "/tmx7410";
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
@@ -104,19 +121,29 @@ constexpr char kBridge[] = "host 0xB00 chip; i2c 7 name=CH341 chip rev=0x27";
 
 struct ProcessCase {
     const char* label;
-    std::vector<std::string> words;
+    std::vector<std::string> words;  // "@fifo": a FIFO nobody writes to or reads from
     Environment environment;
     int code;
     std::string out;      // the whole of standard output; "*" for anything
     std::string message;  // a part of stderr; empty: stderr stays empty
+    Redirection redirection = {};
 };
 void PrintTo(const ProcessCase& c, std::ostream* out) { *out << c.label; }
 
+std::string fifo() {
+    const std::string path = vela::test::scratch_path("cli-fifo");
+    if (!std::filesystem::is_fifo(path)) mkfifo(path.c_str(), 0600);
+    return path;
+}
+
 class ProcessTest : public testing::TestWithParam<ProcessCase> {};
 
+// Each exit code of the README, from the tool as a script runs it.
 TEST_P(ProcessTest, ExitCodeOutputAndMessage) {
     const ProcessCase& c = GetParam();
-    Tool tool(c.words, c.environment);
+    std::vector<std::string> words = c.words;
+    std::replace(words.begin(), words.end(), std::string("@fifo"), fifo());
+    Tool tool(words, c.environment, c.redirection);
     EXPECT_EQ(tool.exit_code(), c.code) << tool.err();
     if (c.out != "*") {
         EXPECT_EQ(tool.out(), c.out);
@@ -127,6 +154,10 @@ TEST_P(ProcessTest, ExitCodeOutputAndMessage) {
         EXPECT_NE(tool.err().find(c.message), std::string::npos) << tool.err();
     }
 }
+
+const Redirection kFullDisk{.out = "/dev/full"};
+const Redirection kEndlessInput{.in = "/dev/zero", .out = {}};
+constexpr char kFullDiskMessage[] = "writing standard output: No space left on device";
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, ProcessTest,
@@ -144,19 +175,47 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"VELA_VIRTUAL_BOARD", kBridge}, {"TMX7410_BUS", "/dev/i2c-7"}}, 0, "0x27\n", ""},
         ProcessCase{"--bus before TMX7410_BUS", {"get", "revision", "--bus", "0"},
                     {{"VELA_VIRTUAL_BOARD", kBridge}, {"TMX7410_BUS", "7"}}, 0, "0x20\n", ""},
+        ProcessCase{"help", {"--help"}, {}, 0, "*", ""},
+        ProcessCase{"help of a verb", {"watch", "--help"}, {}, 0, "*", ""},
+        // 1: nobody answers where the options say, on every medium alike.
+        ProcessCase{"no chip", {"detect"}, {{"VELA_VIRTUAL_BOARD", "port 0x378 board"}}, 1, "",
+                    "no TMX7410 found"},
+        ProcessCase{"no answer on the board's port", {"get", "--port", "0x378", "--address", "0x4c", "company-id"}, {},
+                    1, "", "no TMX7410 answers on printer port 0x378 (normal polarity), address 0x4C"},
+        ProcessCase{"no answer on the host SMBus", {"get", "--smbus", "--address", "0x4c", "company-id"}, {}, 1, "",
+                    "no TMX7410 answers on the host SMBus at 0xB00, address 0x4C"},
+        ProcessCase{"no answer on an adapter", {"get", "--bus", "7", "--address", "0x4c", "company-id"},
+                    {{"VELA_VIRTUAL_BOARD", kBridge}}, 1, "", "no TMX7410 answers on i2c-7"},
+        // 2: nothing reaches the bus.
         ProcessCase{"two media in the environment", {"get", "revision"},
                     {{"VELA_VIRTUAL_BOARD", kBridge}, {"TMX7410_BUS", "7"}, {"TMX7410_SMBUS", "1"}}, 2, "",
                     "TMX7410_BUS and TMX7410_SMBUS=1 name two media; unset one"},
         ProcessCase{"malformed variable", {"get", "0x3E"}, {{"TMX7410_PORT", "lpt1"}}, 2, "",
                     "tmx7410 get: TMX7410_PORT: 'lpt1' is not a hexadecimal number"},
         ProcessCase{"malformed platform setting", {"detect"}, {{"VELA_DEVICES", "simulated"}}, 2, "", "VELA_DEVICES"},
+        ProcessCase{"no verb", {}, {}, 2, "", "usage: tmx7410 VERB"},
+        ProcessCase{"an option twice", {"get", "--port", "0x278", "--port", "0x378", "company-id"}, {}, 2, "",
+                    "tmx7410: option --port given twice; give it once"},
+        ProcessCase{"an endless dump on standard input", {"load", "-"}, {}, 2, "",
+                    "tmx7410 load: -: larger than 1 MiB, which no dump is", kEndlessInput},
+        // 3: the library, a device or a file failed.
         ProcessCase{"library not registered", {"detect"}, {{"VELA_COM_REGISTRY", "/nonexistent/registry"}}, 3, "",
                     "regsvr"},
-        ProcessCase{"no verb", {}, {}, 2, "", "usage: tmx7410 VERB"},
-        ProcessCase{"help", {"--help"}, {}, 0, "*", ""},
-        ProcessCase{"help of a verb", {"watch", "--help"}, {}, 0, "*", ""},
-        ProcessCase{"no chip", {"detect"}, {{"VELA_VIRTUAL_BOARD", "port 0x378 board"}}, 1, "",
-                    "no TMX7410 found"}));
+        ProcessCase{"dump on a full disk", {"dump", "--json"}, {}, 3, "", kFullDiskMessage, kFullDisk},
+        ProcessCase{"get on a full disk", {"get", "company-id"}, {}, 3, "", kFullDiskMessage, kFullDisk},
+        ProcessCase{"watch on a full disk", {"watch", "--count", "2", "--interval", "0"}, {}, 3, "",
+                    kFullDiskMessage, kFullDisk},
+        ProcessCase{"a missing dump", {"load", "/nonexistent/golden.json"}, {}, 3, "",
+                    "tmx7410 load: cannot read '/nonexistent/golden.json': No such file or directory"},
+        ProcessCase{"a device as the dump", {"load", "/dev/zero"}, {}, 3, "",
+                    "tmx7410 load: cannot read '/dev/zero': it is a character device, not a regular file"},
+        ProcessCase{"a FIFO as the dump", {"load", "@fifo"}, {}, 3, "", "it is a FIFO, not a regular file"},
+        ProcessCase{"a FIFO as the log", {"watch", "--count", "1", "--csv", "@fifo"}, {}, 3, "",
+                    "it is a FIFO, not a regular file; without --csv the rows go to standard output"},
+        // 4: the device holds another value.
+        ProcessCase{"an EEPROM that is not there", {"eeprom", "write", "0x10", "0x12"},
+                    {{"VELA_VIRTUAL_BOARD", "port 0x378 board chip"}}, 4, "*",
+                    "the EEPROM holds other bytes than those written"}));
 
 TEST(ProcessHelpTest, EveryVerbHasHelpAndTheOverviewTheExitCodes) {
     Tool overview({"--help"}, {});
@@ -200,6 +259,40 @@ TEST_P(WatchSignalTest, StopsWithTheFileWholeAndTheBusAtRest) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, WatchSignalTest, testing::Values(SIGINT, SIGTERM),
                          [](const auto& info) { return info.param == SIGINT ? "SIGINT" : "SIGTERM"; });
+
+// A watch that finds no chip leaves an earlier log as it was, and creates none.
+TEST(WatchCsvFile, LeftAloneWhenTheChipDoesNotAnswer) {
+    const std::string old_log = vela::test::scratch_path("old.csv");
+    const std::string new_log = vela::test::scratch_path("never.csv");
+    std::filesystem::remove(new_log);
+    for (const std::string& log : {old_log, new_log}) {
+        if (log == old_log) std::ofstream(old_log) << "time,internal_c\n2024-05-01T12:00:00.125Z,25\n";
+        Tool tool({"watch", "--port", "0x278", "--count", "1", "--csv", log}, {});
+        EXPECT_EQ(tool.exit_code(), 1) << tool.err();
+        EXPECT_NE(tool.err().find("no TMX7410 answers on printer port 0x278"), std::string::npos) << tool.err();
+    }
+    EXPECT_EQ(contents_of(old_log), "time,internal_c\n2024-05-01T12:00:00.125Z,25\n");
+    EXPECT_FALSE(std::filesystem::exists(new_log));
+}
+
+// A log that reaches the file size limit ends the watch with an error, and the file with the
+// last whole row: the row that did not fit is cut back.
+TEST(WatchCsvFile, EndsWithAWholeRowAtTheSizeLimit) {
+    const std::string log = vela::test::scratch_path("limited.csv");
+    Tool tool({"watch", "--interval", "0", "--count", "100", "--csv", log}, {}, {.in = "/dev/null", .out = {}, .file_size = 300});
+    EXPECT_EQ(tool.exit_code(), 3) << tool.err();
+    EXPECT_NE(tool.err().find("tmx7410 watch: writing '" + log + "': File too large; it ends with the last whole row"),
+              std::string::npos)
+        << tool.err();
+    const std::string text = contents_of(log);
+    ASSERT_TRUE(text.ends_with("\n")) << text;
+    // The header (62 bytes) and rows of 41 to 45 bytes: at least four fit below 300, not six.
+    const std::vector<std::string> rows = lines_of(text);
+    EXPECT_LE(text.size(), 300u);
+    EXPECT_GE(rows.size(), 5u);
+    EXPECT_EQ(rows[0], "time,internal_c,external_c,fan_drive,interrupt_status,status");
+    for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_TRUE(rows[i].ends_with(",ok")) << rows[i];
+}
 
 // The board's chip goes silent for a second in the middle of a watch and comes back: the watch
 // goes on, every row of the outage carries no value and says so, and every other row holds
