@@ -40,7 +40,7 @@ void* g_stop_context = nullptr;
 
 // A setting meant for the virtual devices, set while the hardware is used.
 void warn_unused_virtual_settings() {
-    for (const char* variable : {"VELA_VIRTUAL_BOARD", "VELA_TRACE"})
+    for (const char* variable : {"VELA_VIRTUAL_BOARD", "VELA_TRACE", "VELA_VIRTUAL_STATE"})
         if (read(variable)) warn(variable, "ignored: it only applies with VELA_DEVICES=virtual");
 }
 
@@ -103,6 +103,27 @@ std::optional<std::string> virtual_board() { return read("VELA_VIRTUAL_BOARD"); 
 std::optional<std::string> trace_path() {
     auto value = read("VELA_TRACE");
     if (value && value->empty()) stop("VELA_TRACE", "empty path");
+    return value;
+}
+
+VirtualState parse_virtual_state(std::string_view text) {
+    if (text == "shared") return VirtualState::shared;
+    if (text == "private") return VirtualState::private_board;
+    if (text == "reset") return VirtualState::reset;
+    throw std::invalid_argument("unknown board state " + quoted(text) + " (expected shared, private or reset)");
+}
+
+VirtualState virtual_state() {
+    try {
+        return parse_virtual_state(read("VELA_VIRTUAL_STATE").value_or("shared"));
+    } catch (const std::invalid_argument& e) {
+        stop("VELA_VIRTUAL_STATE", e.what());
+    }
+}
+
+std::optional<std::string> runtime_dir() {
+    auto value = read("XDG_RUNTIME_DIR");
+    if (!value || !value->starts_with('/')) return std::nullopt;
     return value;
 }
 
