@@ -84,6 +84,7 @@ BoardStateFile::BoardStateFile(std::string path, uint64_t key, std::vector<Persi
     for (const PersistentDevice* device : devices_) size += kSectionHeader + device->state_size();
     image_.resize(size);
     scratch_.resize(size);
+    fill_from_devices(image_);  // what this process holds: the sections a reload need not touch
     open_file();
     if (!lock()) {
         ::close(fd_);
@@ -182,7 +183,8 @@ void BoardStateFile::leave() {
 // Reads one byte past the expected size, so a longer file shows as damaged too.
 void BoardStateFile::reload() {
     ++reloads_;
-    std::vector<uint8_t> image(image_.size() + 1);
+    std::vector<uint8_t>& image = scratch_;
+    image.resize(image_.size() + 1);
     std::size_t got = 0;
     while (got < image.size()) {
         const ssize_t n = ::pread(fd_, image.data() + got, image.size() - got, off_t(got));
@@ -197,15 +199,13 @@ void BoardStateFile::reload() {
         static constexpr const char* kWhat[] = {"", "wrong size", "not a board state file", "another topology's",
                                                 "a state no device can be in"};
         problem("'" + path_ + "' was damaged (" + kWhat[int(damage)] + "): rewritten from this process's board");
+        scratch_.resize(image_.size());
         write_all();
         return;
     }
     apply(image, same_boot);
-    if (!same_boot) {
-        write_all();  // the chips powered up afresh; the memories kept what they held
-        return;
-    }
-    image_ = std::move(image);
+    std::swap(image_, scratch_);
+    if (!same_boot) write_all();  // the chips powered up afresh; the memories kept what they held
     generation_ = field<uint64_t>(image_, kGenerationAt);
 }
 
@@ -221,18 +221,22 @@ BoardStateFile::Damage BoardStateFile::check(const std::vector<uint8_t>& image, 
             field<uint32_t>(image, at + 4) != device->state_size())
             return Damage::header;
         at += kSectionHeader;
-        if (!device->state_valid(std::span(image).subspan(at, device->state_size()))) return Damage::device;
+        // A section as this process last saw it was checked then.
+        const bool known = std::memcmp(image.data() + at, image_.data() + at, device->state_size()) == 0;
+        if (!known && !device->state_valid(std::span(image).subspan(at, device->state_size()))) return Damage::device;
         at += device->state_size();
     }
     same_boot = std::equal(this_boot().begin(), this_boot().end(), image.begin() + kBootAt);
     return Damage::none;
 }
 
+// Sections this process already holds are left as they are.
 void BoardStateFile::apply(const std::vector<uint8_t>& image, bool chips_too) {
     std::size_t at = kHeaderSize;
     for (PersistentDevice* device : devices_) {
         at += kSectionHeader;
-        if (chips_too || device->state_kind() == PersistentDevice::Kind::memory)
+        const bool known = std::memcmp(image.data() + at, image_.data() + at, device->state_size()) == 0;
+        if (!known && (chips_too || device->state_kind() == PersistentDevice::Kind::memory))
             device->load_state(std::span(image).subspan(at, device->state_size()));
         at += device->state_size();
     }

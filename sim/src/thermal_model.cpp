@@ -69,7 +69,7 @@ void ThermalModel::force(Channel channel, double celsius) {
     temps_[index(channel)] = celsius;
 }
 
-void ThermalModel::save(StateWriter& out) const {
+void ThermalModel::write_to(StateWriter& out) const {
     out.put(time_);
     for (const double t : temps_) out.put(t);
     for (const auto& pin : forced_) {
@@ -78,7 +78,7 @@ void ThermalModel::save(StateWriter& out) const {
     }
 }
 
-bool ThermalModel::valid(StateReader in) {
+bool ThermalModel::valid_state(StateReader in) {
     if (!std::isfinite(in.get<double>())) return false;
     for (int i = 0; i < 2; ++i)
         if (!plausible(in.get<double>())) return false;
@@ -90,7 +90,7 @@ bool ThermalModel::valid(StateReader in) {
     return true;
 }
 
-void ThermalModel::load(StateReader& in) {
+void ThermalModel::read_from(StateReader& in) {
     time_ = in.get<double>();
     for (double& t : temps_) t = in.get<double>();
     for (auto& pin : forced_) {

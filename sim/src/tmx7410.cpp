@@ -52,6 +52,18 @@ constexpr std::array<Access, 256> kAccess = [] {
     return access;
 }();
 
+// Registers no bus write changes: what they hold from power-up on (the revision aside).
+constexpr bool fixed_register(uint8_t reg) {
+    return kAccess[reg] == Access::none || reg == kCompanyId || reg == kRevision || reg == kDefaultLocalTrip ||
+           reg == kDefaultRemoteTrip || reg == kExternalTemp2;
+}
+
+constexpr std::array<uint8_t, 256> kPowerOn = [] {
+    std::array<uint8_t, 256> values{};
+    for (const RegisterSpec& spec : kRegisterMap) values[spec.reg] = spec.reset;
+    return values;
+}();
+
 int8_t as_signed(uint8_t byte) {
     return int8_t(byte);
 }
@@ -142,7 +154,7 @@ double Tmx7410::true_temperature(Channel channel) {
 void Tmx7410::save_state(std::span<uint8_t> out) const {
     StateWriter writer(out);
     writer.put_bytes(regs_);
-    thermal_.save(writer);
+    thermal_.write_to(writer);
 }
 
 // Registers no bus write can change hold what the chip was made with; anything else there
@@ -150,23 +162,17 @@ void Tmx7410::save_state(std::span<uint8_t> out) const {
 bool Tmx7410::state_valid(std::span<const uint8_t> in) const {
     if (in.size() != state_size()) return false;
     for (unsigned reg = 0; reg < 256; ++reg) {
-        const bool fixed = kAccess[reg] == Access::none || reg == kCompanyId || reg == kRevision ||
-                           reg == kDefaultLocalTrip || reg == kDefaultRemoteTrip || reg == kExternalTemp2;
-        if (!fixed) continue;
-        uint8_t made = 0;
-        for (const RegisterSpec& spec : kRegisterMap)
-            if (spec.reg == reg) made = spec.reset;
-        if (reg == kRevision) made = revision_;
-        if (in[reg] != made) return false;
+        const uint8_t made = reg == kRevision ? revision_ : kPowerOn[reg];
+        if (fixed_register(uint8_t(reg)) && in[reg] != made) return false;
     }
-    return ThermalModel::valid(StateReader(in.subspan(256)));
+    return ThermalModel::valid_state(StateReader(in.subspan(256)));
 }
 
 void Tmx7410::load_state(std::span<const uint8_t> in) {
     StateReader reader(in);
     const auto registers = reader.get_bytes(256);
     std::copy(registers.begin(), registers.end(), regs_.begin());
-    thermal_.load(reader);
+    thermal_.read_from(reader);
 }
 
 bool Tmx7410::silent() const {

@@ -153,7 +153,7 @@ TEST(SharedBoardTest, BothProcessesReadOneThermalModel) {
 TEST(SharedBoardTest, ConcurrentWritesLoseNoUpdate) {
     const std::string path = state_path("concurrent");
     Process first(path), second(path);
-    constexpr int kCount = 1500;
+    constexpr int kCount = 4000;
     const auto count_up = [](Process& p, uint8_t reg) {
         ByteDataBus& bus = *p.world.host_bus();
         bus.write_byte_data(0x2E, reg, 0);

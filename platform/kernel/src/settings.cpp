@@ -40,7 +40,7 @@ void* g_stop_context = nullptr;
 
 // A setting meant for the virtual devices, set while the hardware is used.
 void warn_unused_virtual_settings() {
-    for (const char* variable : {"VELA_VIRTUAL_BOARD", "VELA_TRACE", "VELA_VIRTUAL_STATE"})
+    for (const char* variable : {"VELA_VIRTUAL_BOARD", "VELA_TRACE"})
         if (read(variable)) warn(variable, "ignored: it only applies with VELA_DEVICES=virtual");
 }
 

@@ -43,9 +43,9 @@ public:
 
     // The model as a board's shared state keeps it: its time, both temperatures and the pins.
     static constexpr std::size_t kStateSize = 8 + 2 * 8 + 2 * (1 + 8);
-    void save(StateWriter& out) const;
-    static bool valid(StateReader in);
-    void load(StateReader& in);
+    void write_to(StateWriter& out) const;
+    static bool valid_state(StateReader in);
+    void read_from(StateReader& in);
 
 private:
     static std::size_t index(Channel channel) { return channel == Channel::internal ? 0 : 1; }
