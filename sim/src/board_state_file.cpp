@@ -144,8 +144,9 @@ std::optional<uint64_t> BoardStateFile::file_generation() {
     return generation;
 }
 
-void BoardStateFile::enter() {
+void BoardStateFile::enter(const PersistentDevice& device) {
     if (depth_++ > 0 || fd_ < 0) return;
+    entered_ = &device;
     locked_ = lock();
     if (!locked_) {
         problem("'" + path_ + "' stayed locked by another process; this process goes on with its own copy");
@@ -173,9 +174,9 @@ void BoardStateFile::enter() {
     if (!generation || *generation != generation_) reload();
 }
 
-void BoardStateFile::leave() {
+void BoardStateFile::leave(const PersistentDevice&) {
     if (--depth_ > 0 || !locked_) return;
-    write_changes();
+    write_changes(*entered_);
     unlock();
     locked_ = false;
 }
@@ -268,27 +269,24 @@ void BoardStateFile::write_all() {
         problem("cannot write '" + path_ + "': " + system_text(errno) + "; other processes do not see this board");
 }
 
-// Only the sections that changed, then the generation: a reader under the lock sees either.
-void BoardStateFile::write_changes() {
-    fill_from_devices(scratch_);
-    bool changed = false;
+// Only the section of the device accessed, when it changed, then the generation: a reader
+// under the lock sees either.
+void BoardStateFile::write_changes(const PersistentDevice& accessed) {
     std::size_t at = kHeaderSize;
     for (const PersistentDevice* device : devices_) {
-        const std::size_t size = kSectionHeader + device->state_size();
-        if (std::memcmp(scratch_.data() + at, image_.data() + at, size) != 0) {
-            changed = true;
-            if (::pwrite(fd_, scratch_.data() + at, size, off_t(at)) != ssize_t(size))
-                problem("cannot write '" + path_ + "': " + system_text(errno) +
-                        "; other processes do not see this board's changes");
-        }
-        at += size;
+        at += kSectionHeader;
+        if (device == &accessed) break;
+        at += device->state_size();
     }
-    if (!changed) return;
+    const std::span<uint8_t> section = std::span(scratch_).subspan(at, accessed.state_size());
+    accessed.save_state(section);
+    if (std::memcmp(section.data(), image_.data() + at, section.size()) == 0) return;
+    std::memcpy(image_.data() + at, section.data(), section.size());
     ++generation_;
-    set_field(scratch_, kGenerationAt, generation_);
-    if (::pwrite(fd_, &generation_, sizeof generation_, kGenerationAt) != ssize_t(sizeof generation_))
+    set_field(image_, kGenerationAt, generation_);
+    if (::pwrite(fd_, section.data(), section.size(), off_t(at)) != ssize_t(section.size()) ||
+        ::pwrite(fd_, &generation_, sizeof generation_, kGenerationAt) != ssize_t(sizeof generation_))
         problem("cannot write '" + path_ + "': " + system_text(errno) + "; other processes do not see this board's changes");
-    std::swap(image_, scratch_);
 }
 
 void BoardStateFile::problem(const std::string& text) {

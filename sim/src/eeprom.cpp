@@ -42,7 +42,7 @@ bool SerialEeprom::on_write(uint8_t byte) {
         phase_ = Phase::data;
         break;
     case Phase::data: {
-        const SharedAccess access(sync_);
+        const SharedAccess access(sync_, *this);
         memory_[pointer_] = byte;
         wrote_ = true;
         pointer_ = uint16_t((pointer_ & ~kPageMask) | ((pointer_ + 1) & kPageMask));
@@ -53,7 +53,7 @@ bool SerialEeprom::on_write(uint8_t byte) {
 }
 
 uint8_t SerialEeprom::on_read() {
-    const SharedAccess access(sync_);
+    const SharedAccess access(sync_, *this);
     const uint8_t value = memory_[pointer_];
     pointer_ = uint16_t((pointer_ + 1) & kAddressMask);
     return value;

@@ -91,13 +91,13 @@ Tmx7410::Tmx7410(uint8_t address, uint8_t revision, const Clock& clock)
 }
 
 uint8_t Tmx7410::read_register(uint8_t reg) {
-    const SharedAccess access(sync_);
+    const SharedAccess access(sync_, *this);
     catch_up();
     return regs_[reg];
 }
 
 void Tmx7410::write_register(uint8_t reg, uint8_t value) {
-    const SharedAccess access(sync_);
+    const SharedAccess access(sync_, *this);
     catch_up();
     switch (kAccess[reg]) {
     case Access::read_write:
@@ -133,20 +133,20 @@ void Tmx7410::convert() {
 }
 
 void Tmx7410::force_temperature(Channel channel, double celsius) {
-    const SharedAccess access(sync_);
+    const SharedAccess access(sync_, *this);
     thermal_.advance_to(clock_.now(), regs_[kAnalogOutput]);
     thermal_.force(channel, celsius);
     regs_[measured_register(channel)] = encode_temperature(celsius);
 }
 
 void Tmx7410::release_temperature(Channel channel) {
-    const SharedAccess access(sync_);
+    const SharedAccess access(sync_, *this);
     thermal_.advance_to(clock_.now(), regs_[kAnalogOutput]);
     thermal_.release(channel);
 }
 
 double Tmx7410::true_temperature(Channel channel) {
-    const SharedAccess access(sync_);
+    const SharedAccess access(sync_, *this);
     thermal_.advance_to(clock_.now(), regs_[kAnalogOutput]);
     return thermal_.temperature(channel);
 }

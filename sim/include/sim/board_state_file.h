@@ -48,8 +48,8 @@ public:
     BoardStateFile(const BoardStateFile&) = delete;
     BoardStateFile& operator=(const BoardStateFile&) = delete;
 
-    void enter() override;
-    void leave() override;
+    void enter(const PersistentDevice& device) override;
+    void leave(const PersistentDevice& device) override;
 
     const std::string& path() const { return path_; }
     // How often this process read the whole state because another had written (for benches).
@@ -66,7 +66,7 @@ private:
     void apply(const std::vector<uint8_t>& image, bool chips_too);
     void fill_from_devices(std::vector<uint8_t>& image) const;
     void write_all();
-    void write_changes();
+    void write_changes(const PersistentDevice& device);
     void problem(const std::string& text);
 
     std::string path_;
@@ -75,6 +75,7 @@ private:
     Report report_;
     int fd_ = -1;
     int depth_ = 0;
+    const PersistentDevice* entered_ = nullptr;  // the device of the outermost access
     bool locked_ = false;
     uint64_t generation_ = 0;
     std::vector<uint8_t> image_;  // what the file held after this process's last look or write

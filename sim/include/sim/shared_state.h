@@ -28,26 +28,28 @@ public:
     virtual void load_state(std::span<const uint8_t> in) = 0;  // a valid state only
 };
 
+// enter and leave name the device accessed: only its state can have changed.
 class StateSync {
 public:
     virtual ~StateSync() = default;
-    virtual void enter() = 0;
-    virtual void leave() = 0;
+    virtual void enter(const PersistentDevice& device) = 0;
+    virtual void leave(const PersistentDevice& device) = 0;
 };
 
 class SharedAccess {
 public:
-    explicit SharedAccess(StateSync* sync) : sync_(sync) {
-        if (sync_) sync_->enter();
+    SharedAccess(StateSync* sync, const PersistentDevice& device) : sync_(sync), device_(device) {
+        if (sync_) sync_->enter(device_);
     }
     ~SharedAccess() {
-        if (sync_) sync_->leave();
+        if (sync_) sync_->leave(device_);
     }
     SharedAccess(const SharedAccess&) = delete;
     SharedAccess& operator=(const SharedAccess&) = delete;
 
 private:
     StateSync* sync_;
+    const PersistentDevice& device_;
 };
 
 // Fixed-width fields in a state image, in this machine's byte order: the file never leaves it.
