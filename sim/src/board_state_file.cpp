@@ -183,7 +183,6 @@ void BoardStateFile::leave(const PersistentDevice&) {
 
 // Reads one byte past the expected size, so a longer file shows as damaged too.
 void BoardStateFile::reload() {
-    ++reloads_;
     std::vector<uint8_t>& image = scratch_;
     image.resize(image_.size() + 1);
     std::size_t got = 0;

@@ -5,8 +5,10 @@
 //
 // Each access of a device takes the file's lock (flock), reloads the devices when another
 // process wrote since this one last looked (a generation counter in the header says so, one
-// small read), and after the access writes back the sections that changed and moves the
-// counter on. The lock is held for one access only, never across calls.
+// small read; only the sections that differ are checked and taken), and after the access
+// writes back the accessed device's section, if it changed, and moves the counter on. The
+// lock is held for one access only, never across calls; a holder that keeps it for seconds (a
+// stopped process) is named, and the access goes on with this process's own copy.
 //
 // The file is input from outside: a file of the wrong size, kind, topology or with a state no
 // device could be in is damaged; at opening and later it is overwritten from this process's
@@ -52,8 +54,6 @@ public:
     void leave(const PersistentDevice& device) override;
 
     const std::string& path() const { return path_; }
-    // How often this process read the whole state because another had written (for benches).
-    uint64_t reloads() const { return reloads_; }
 
 private:
     void open_file();
@@ -80,7 +80,6 @@ private:
     uint64_t generation_ = 0;
     std::vector<uint8_t> image_;  // what the file held after this process's last look or write
     std::vector<uint8_t> scratch_;
-    uint64_t reloads_ = 0;
     std::vector<std::string> reported_;
 };
 
