@@ -4,11 +4,16 @@
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
 
 #include "port/port_service.h"
 #include "port/port_state.h"
 #include "sim/board.h"
+#include "sim/tmx7410.h"
 #include "sim/world.h"
 #include "smbus/smbus_protocall.h"
 
@@ -27,17 +32,25 @@ uint64_t virtual_accesses() {
     return s.data_writes + s.status_reads + s.other_accesses;
 }
 
-void use_service(const char* file) {
+// The board shared through a state file, as the program and the tool have it by default.
+const std::string& state_file() {
+    static const std::string path = "/tmp/bench-engine-board-" + std::to_string(getpid()) + ".state";
+    return path;
+}
+
+void use_service(const char* file, bool shared = false) {
     setenv("VELA_DEVICES", "virtual", 1);
-    sim::reset_process_world(sim::kDefaultTopology);
+    sim::World& world = sim::reset_process_world(sim::kDefaultTopology);
+    if (shared) world.share_state(state_file(), sim::BoardStateFile::Start::reset);
     rebind_port_service(file);
     port_state() = PortState{};
     take_port_inventory();
 }
 
 template <class Transaction>
-void run(benchmark::State& state, const char* service, uint64_t (*accesses)(), Transaction transaction) {
-    use_service(service);
+void run(benchmark::State& state, const char* service, uint64_t (*accesses)(), Transaction transaction,
+         bool shared = false) {
+    use_service(service, shared);
     SMBusProtocall engine;
     engine.put_DataInverted(VARIANT_FALSE);
     engine.put_RepeatedStart(VARIANT_TRUE);
@@ -61,6 +74,25 @@ void write_limit(SMBusProtocall& engine) {
 void BM_PortRead_null(benchmark::State& s) { run(s, "libparport2k_null.so", null_accesses, read_company_id); }
 void BM_PortRead_virtual(benchmark::State& s) { run(s, "libparport2k.so", virtual_accesses, read_company_id); }
 void BM_PortWrite_virtual(benchmark::State& s) { run(s, "libparport2k.so", virtual_accesses, write_limit); }
+void BM_PortRead_shared(benchmark::State& s) { run(s, "libparport2k.so", virtual_accesses, read_company_id, true); }
+void BM_PortWrite_shared(benchmark::State& s) { run(s, "libparport2k.so", virtual_accesses, write_limit, true); }
+
+// Another process writes the chip before every read, so each read first reloads the board.
+void BM_PortRead_shared_busy(benchmark::State& s) {
+    std::unique_ptr<sim::World> other;
+    uint8_t limit = 0;
+    run(
+        s, "libparport2k.so", virtual_accesses,
+        [&](SMBusProtocall& engine) {
+            if (!other) {
+                other = std::make_unique<sim::World>(sim::kDefaultTopology);
+                other->share_state(state_file(), sim::BoardStateFile::Start::join);
+            }
+            other->port(0).board()->chip()->write_register(0x39, ++limit);
+            read_company_id(engine);
+        },
+        true);
+}
 
 }  // namespace
 
@@ -68,7 +100,11 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_PortRead/null", BM_PortRead_null);
     benchmark::RegisterBenchmark("BM_PortRead/virtual", BM_PortRead_virtual);
     benchmark::RegisterBenchmark("BM_PortWrite/virtual", BM_PortWrite_virtual);
+    benchmark::RegisterBenchmark("BM_PortRead/shared", BM_PortRead_shared);
+    benchmark::RegisterBenchmark("BM_PortWrite/shared", BM_PortWrite_shared);
+    benchmark::RegisterBenchmark("BM_PortRead/shared_other_writes", BM_PortRead_shared_busy);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    std::remove(state_file().c_str());
     benchmark::Shutdown();
 }

@@ -50,10 +50,17 @@ void register_servers() {
     }
 }
 
+// The board shared through a state file, as the program has it by default.
+const std::string& state_file() {
+    static const std::string path = "/tmp/bench-visual-board-" + std::to_string(getpid()) + ".state";
+    return path;
+}
+
 // A chip object as the wizard leaves it for the default board on the first parallel port, or
-// for the chip on the host SMBus.
-std::unique_ptr<evalapp::chip::Chip> chip_on(bool parallel_port) {
-    sim::reset_process_world();
+// for the chip on the host SMBus; on a private board or the shared one.
+std::unique_ptr<evalapp::chip::Chip> chip_on(bool parallel_port, bool shared = false) {
+    sim::World& world = sim::reset_process_world();
+    if (shared) world.share_state(state_file(), sim::BoardStateFile::Start::reset);
     evalapp::chip::Library library;
     const auto engine = library.engine();
     evalapp::chip::check(engine->put_DataInverted(VARIANT_FALSE), "DataInverted");
@@ -75,7 +82,8 @@ double resident_mb() {
 }
 
 void BM_VisualTick(benchmark::State& state) {
-    const auto chip = chip_on(state.range(0) == 1);
+    const bool shared = state.range(1) == 1;
+    const auto chip = chip_on(state.range(0) == 1, shared);
     VisualTab tab;
     tab.set_chip(chip.get());
     tab.enter_visual_tab();
@@ -86,7 +94,8 @@ void BM_VisualTick(benchmark::State& state) {
         tab.strip_chart().events().add({std::chrono::system_clock::now(), evalapp::visual::EventKind::alarm, "alarm",
                                         i % 2, 90, 85, std::nullopt});
     for (auto _ : state) tab.on_visual_timer_timeout();
-    state.SetLabel(state.range(0) == 1 ? "parallel port" : "host SMBus");
+    state.SetLabel(std::string(state.range(0) == 1 ? "parallel port" : "host SMBus") +
+                   (shared ? ", shared board" : ""));
 }
 
 // Fills the chart with `seconds` of 1 ms ticks.
@@ -230,7 +239,12 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     evalapp::ui::Application app(argc, argv);
     evalapp::ui::install_message_pump();
-    benchmark::RegisterBenchmark("BM_VisualTick", BM_VisualTick)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_VisualTick", BM_VisualTick)
+        ->Args({1, 0})
+        ->Args({0, 0})
+        ->Args({1, 1})
+        ->Args({0, 1})
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_ChartRepaint", BM_ChartRepaint)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ClickWhileRunning", BM_ClickWhileRunning)
         ->UseManualTime()
@@ -241,5 +255,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::remove(state_file().c_str());
     return 0;
 }

@@ -1,7 +1,9 @@
 # Every test binary starts without a system COM registry (tests/support/no_system_registry.cpp),
-# so that a package installed on the machine cannot change what the tests see.
+# so that a package installed on the machine cannot change what the tests see, and with a
+# virtual board of its own (tests/support/private_board.cpp).
 function(vela_without_system_registry name)
-  target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/no_system_registry.cpp)
+  target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/no_system_registry.cpp
+    ${PROJECT_SOURCE_DIR}/tests/support/private_board.cpp)
   target_compile_definitions(${name} PRIVATE
     VELA_TEST_ABSENT_SYSTEM_REGISTRY="${CMAKE_BINARY_DIR}/tests-have-no-system-com-registry")
 endfunction()

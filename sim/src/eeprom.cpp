@@ -1,5 +1,6 @@
 #include "sim/eeprom.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace sim {
@@ -40,19 +41,30 @@ bool SerialEeprom::on_write(uint8_t byte) {
         pointer_ = uint16_t((high_ << 8 | byte) & kAddressMask);
         phase_ = Phase::data;
         break;
-    case Phase::data:
+    case Phase::data: {
+        const SharedAccess access(sync_, *this);
         memory_[pointer_] = byte;
         wrote_ = true;
         pointer_ = uint16_t((pointer_ & ~kPageMask) | ((pointer_ + 1) & kPageMask));
         break;
     }
+    }
     return true;
 }
 
 uint8_t SerialEeprom::on_read() {
+    const SharedAccess access(sync_, *this);
     const uint8_t value = memory_[pointer_];
     pointer_ = uint16_t((pointer_ + 1) & kAddressMask);
     return value;
+}
+
+void SerialEeprom::save_state(std::span<uint8_t> out) const {
+    std::copy(memory_.begin(), memory_.end(), out.begin());
+}
+
+void SerialEeprom::load_state(std::span<const uint8_t> in) {
+    std::copy(in.begin(), in.end(), memory_.begin());
 }
 
 }  // namespace sim

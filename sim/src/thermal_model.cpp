@@ -18,6 +18,13 @@ double load(double time) {
            thermal::kLoadSwing * std::sin(2.0 * std::numbers::pi * time / thermal::kLoadPeriod);
 }
 
+// Far outside anything the model reaches: a state beyond it was not written by a model.
+constexpr double kPlausibleCelsius = 1000.0;
+
+bool plausible(double celsius) {
+    return std::isfinite(celsius) && std::fabs(celsius) <= kPlausibleCelsius;
+}
+
 double lag_of(Channel channel) {
     return channel == Channel::internal ? thermal::kInternalLag : thermal::kExternalLag;
 }
@@ -60,6 +67,37 @@ void ThermalModel::step(double time, double dt, uint8_t fan_drive) {
 void ThermalModel::force(Channel channel, double celsius) {
     forced_[index(channel)] = celsius;
     temps_[index(channel)] = celsius;
+}
+
+void ThermalModel::write_to(StateWriter& out) const {
+    out.put(time_);
+    for (const double t : temps_) out.put(t);
+    for (const auto& pin : forced_) {
+        out.put(uint8_t(pin.has_value()));
+        out.put(pin.value_or(0.0));
+    }
+}
+
+bool ThermalModel::valid_state(StateReader in) {
+    if (!std::isfinite(in.get<double>())) return false;
+    for (int i = 0; i < 2; ++i)
+        if (!plausible(in.get<double>())) return false;
+    for (int i = 0; i < 2; ++i) {
+        const auto pinned = in.get<uint8_t>();
+        const auto celsius = in.get<double>();
+        if (pinned > 1 || !plausible(celsius)) return false;
+    }
+    return true;
+}
+
+void ThermalModel::read_from(StateReader& in) {
+    time_ = in.get<double>();
+    for (double& t : temps_) t = in.get<double>();
+    for (auto& pin : forced_) {
+        const bool pinned = in.get<uint8_t>() != 0;
+        const double celsius = in.get<double>();
+        pin = pinned ? std::optional<double>(celsius) : std::nullopt;
+    }
 }
 
 }  // namespace sim

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace sim {
 namespace {
@@ -51,6 +52,18 @@ constexpr std::array<Access, 256> kAccess = [] {
     return access;
 }();
 
+// Registers no bus write changes: what they hold from power-up on (the revision aside).
+constexpr bool fixed_register(uint8_t reg) {
+    return kAccess[reg] == Access::none || reg == kCompanyId || reg == kRevision || reg == kDefaultLocalTrip ||
+           reg == kDefaultRemoteTrip || reg == kExternalTemp2;
+}
+
+constexpr std::array<uint8_t, 256> kPowerOn = [] {
+    std::array<uint8_t, 256> values{};
+    for (const RegisterSpec& spec : kRegisterMap) values[spec.reg] = spec.reset;
+    return values;
+}();
+
 int8_t as_signed(uint8_t byte) {
     return int8_t(byte);
 }
@@ -70,7 +83,7 @@ bool outside(int8_t value, uint8_t high, uint8_t low) {
 }  // namespace
 
 Tmx7410::Tmx7410(uint8_t address, uint8_t revision, const Clock& clock)
-    : address_(address), clock_(clock), thermal_(clock.now()) {
+    : revision_(revision), address_(address), clock_(clock), thermal_(clock.now()) {
     for (const RegisterSpec& spec : kRegisterMap) regs_[spec.reg] = spec.reset;
     regs_[kRevision] = revision;
     regs_[kInternalTemp] = encode_temperature(thermal_.temperature(Channel::internal));
@@ -78,11 +91,13 @@ Tmx7410::Tmx7410(uint8_t address, uint8_t revision, const Clock& clock)
 }
 
 uint8_t Tmx7410::read_register(uint8_t reg) {
+    const SharedAccess access(sync_, *this);
     catch_up();
     return regs_[reg];
 }
 
 void Tmx7410::write_register(uint8_t reg, uint8_t value) {
+    const SharedAccess access(sync_, *this);
     catch_up();
     switch (kAccess[reg]) {
     case Access::read_write:
@@ -118,19 +133,46 @@ void Tmx7410::convert() {
 }
 
 void Tmx7410::force_temperature(Channel channel, double celsius) {
+    const SharedAccess access(sync_, *this);
     thermal_.advance_to(clock_.now(), regs_[kAnalogOutput]);
     thermal_.force(channel, celsius);
     regs_[measured_register(channel)] = encode_temperature(celsius);
 }
 
 void Tmx7410::release_temperature(Channel channel) {
+    const SharedAccess access(sync_, *this);
     thermal_.advance_to(clock_.now(), regs_[kAnalogOutput]);
     thermal_.release(channel);
 }
 
 double Tmx7410::true_temperature(Channel channel) {
+    const SharedAccess access(sync_, *this);
     thermal_.advance_to(clock_.now(), regs_[kAnalogOutput]);
     return thermal_.temperature(channel);
+}
+
+void Tmx7410::save_state(std::span<uint8_t> out) const {
+    StateWriter writer(out);
+    writer.put_bytes(regs_);
+    thermal_.write_to(writer);
+}
+
+// Registers no bus write can change hold what the chip was made with; anything else there
+// did not come from a chip.
+bool Tmx7410::state_valid(std::span<const uint8_t> in) const {
+    if (in.size() != state_size()) return false;
+    for (unsigned reg = 0; reg < 256; ++reg) {
+        const uint8_t made = reg == kRevision ? revision_ : kPowerOn[reg];
+        if (fixed_register(uint8_t(reg)) && in[reg] != made) return false;
+    }
+    return ThermalModel::valid_state(StateReader(in.subspan(256)));
+}
+
+void Tmx7410::load_state(std::span<const uint8_t> in) {
+    StateReader reader(in);
+    const auto registers = reader.get_bytes(256);
+    std::copy(registers.begin(), registers.end(), regs_.begin());
+    thermal_.read_from(reader);
 }
 
 bool Tmx7410::silent() const {

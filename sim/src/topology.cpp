@@ -348,4 +348,43 @@ Topology parse_topology(std::string_view text) {
     return topology;
 }
 
+namespace {
+
+std::string silences_text(const std::vector<Stretch>& silences) {
+    std::string text;
+    for (const Stretch& s : silences) {
+        char stretch[64];
+        std::snprintf(stretch, sizeof stretch, " silent=%.17g-%.17g", s.from, s.to);
+        text += stretch;
+    }
+    return text;
+}
+
+std::string chip_text(std::optional<uint8_t> chip, uint8_t revision, const std::vector<Stretch>& silences) {
+    if (!chip) return "";
+    return " chip=" + hex(*chip, 2) + " rev=" + hex(revision, 2) + silences_text(silences);
+}
+
+}  // namespace
+
+std::string canonical_text(const Topology& topology) {
+    std::string text;
+    for (const PortSpec& port : topology.ports) {
+        text += "port " + hex(port.base, 4);
+        if (port.board) text += port.board == Board::Polarity::normal ? " board=normal" : " board=inverted";
+        text += chip_text(port.chip, port.revision, port.silences);
+        if (port.eeprom) text += " eeprom=" + hex(*port.eeprom, 2);
+        if (port.busy) text += " busy";
+        text += "; ";
+    }
+    if (const auto& host = topology.host)
+        text += "host " + hex(uint32_t(host->base), 4) + chip_text(host->chip, host->revision, host->silences) + "; ";
+    for (const AdapterSpec& adapter : topology.adapters) {
+        text += "i2c " + std::to_string(adapter.number) + " name=\"" + adapter.name + "\" kind=" +
+                (adapter.kind == I2cAdapter::Kind::usb ? "usb" : "other") +
+                chip_text(adapter.chip, adapter.revision, adapter.silences) + "; ";
+    }
+    return text;
+}
+
 }  // namespace sim

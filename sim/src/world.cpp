@@ -1,5 +1,6 @@
 #include "sim/world.h"
 
+#include <functional>
 #include <stdexcept>
 
 #include "sim/board.h"
@@ -40,10 +41,35 @@ std::unique_ptr<Tmx7410> bus_chip(const Spec& spec, const Clock& clock) {
 
 World::World(std::string_view topology) {
     const Topology parsed = parse_topology(topology);
+    topology_key_ = sim::topology_key(canonical_text(parsed));
     for (const PortSpec& spec : parsed.ports) ports_.push_back(make_port(spec, clock_));
     if (parsed.host) host_ = std::make_unique<HostBus>(parsed.host->base, bus_chip(*parsed.host, clock_));
     for (const AdapterSpec& spec : parsed.adapters)
         adapters_.push_back(std::make_unique<I2cAdapter>(spec.number, spec.name, spec.kind, bus_chip(spec, clock_)));
+}
+
+void World::share_state(const std::string& path, BoardStateFile::Start start, BoardStateFile::Report report) {
+    std::vector<PersistentDevice*> devices;
+    std::vector<std::function<void(StateSync*)>> hooks;
+    const auto add_chip = [&](Tmx7410* chip) {
+        if (!chip) return;
+        devices.push_back(chip);
+        hooks.push_back([chip](StateSync* sync) { chip->share(sync); });
+    };
+    for (const auto& port : ports_) {
+        if (!port->board()) continue;
+        add_chip(port->board()->chip());
+        if (SerialEeprom* eeprom = port->board()->eeprom()) {
+            devices.push_back(eeprom);
+            hooks.push_back([eeprom](StateSync* sync) { eeprom->share(sync); });
+        }
+    }
+    if (host_) add_chip(host_->chip());
+    for (const auto& adapter : adapters_) add_chip(adapter->chip());
+    for (const auto& hook : hooks) hook(nullptr);
+    state_.reset();
+    state_ = std::make_unique<BoardStateFile>(path, topology_key_, std::move(devices), start, std::move(report));
+    for (const auto& hook : hooks) hook(state_.get());
 }
 
 I2cAdapter* World::adapter_numbered(int number) {

@@ -189,5 +189,22 @@ TEST(ProcessWorldDeathTest, FirstCallBuildsWithItsBuilder) {
         testing::ExitedWithCode(0), "");
 }
 
+// The shared board's file is chosen by the machine a text describes, not by how it is written.
+TEST(TopologyKeyTest, SameMachineSameKeyOtherMachineOtherKey) {
+    const uint64_t standard = World(kDefaultTopology).topology_key();
+    for (const char* same : {"port 0x378 board chip eeprom; port 0x278; host 0xB00 chip",
+                             "  port 888 eeprom=0xA0 chip=0x5C board=normal ;port 0x278;;host 2816 chip=0x2E rev=0x20 "}) {
+        SCOPED_TRACE(same);
+        EXPECT_EQ(World(same).topology_key(), standard);
+    }
+    for (const char* other : {"port 0x378 board chip eeprom; port 0x278", "port 0x378 board chip eeprom; port 0x278; host 0xB00 chip rev=0x21",
+                              "port 0x378 board=inverted chip eeprom; port 0x278; host 0xB00 chip",
+                              "port 0x278; port 0x378 board chip eeprom; host 0xB00 chip",
+                              "port 0x378 board chip eeprom; port 0x278; host 0xB00 chip; i2c 7 chip"}) {
+        SCOPED_TRACE(other);
+        EXPECT_NE(World(other).topology_key(), standard);
+    }
+}
+
 }  // namespace
 }  // namespace sim

@@ -106,6 +106,27 @@ std::optional<std::string> trace_path() {
     return value;
 }
 
+VirtualState parse_virtual_state(std::string_view text) {
+    if (text == "shared") return VirtualState::shared;
+    if (text == "private") return VirtualState::private_board;
+    if (text == "reset") return VirtualState::reset;
+    throw std::invalid_argument("unknown board state " + quoted(text) + " (expected shared, private or reset)");
+}
+
+VirtualState virtual_state() {
+    try {
+        return parse_virtual_state(read("VELA_VIRTUAL_STATE").value_or("shared"));
+    } catch (const std::invalid_argument& e) {
+        stop("VELA_VIRTUAL_STATE", e.what());
+    }
+}
+
+std::optional<std::string> runtime_dir() {
+    auto value = read("XDG_RUNTIME_DIR");
+    if (!value || !value->starts_with('/')) return std::nullopt;
+    return value;
+}
+
 std::string com_registry_path() {
     if (auto value = read("VELA_COM_REGISTRY")) {
         if (value->empty()) stop("VELA_COM_REGISTRY", "empty path");

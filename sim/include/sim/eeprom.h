@@ -17,10 +17,11 @@
 
 #include "sim/byte_device.h"
 #include "sim/clock.h"
+#include "sim/shared_state.h"
 
 namespace sim {
 
-class SerialEeprom : public ByteDevice {
+class SerialEeprom : public ByteDevice, public PersistentDevice {
 public:
     static constexpr std::size_t kSize = 8192;
     static constexpr std::size_t kPageSize = 32;
@@ -42,6 +43,14 @@ public:
     uint8_t on_read() override;
     void on_stop() override;
 
+    // PersistentDevice: the memory. The pointer and the write cycle are this process's view.
+    void share(StateSync* sync) { sync_ = sync; }
+    Kind state_kind() const override { return Kind::memory; }
+    std::size_t state_size() const override { return kSize; }
+    void save_state(std::span<uint8_t> out) const override;
+    bool state_valid(std::span<const uint8_t> in) const override { return in.size() == kSize; }
+    void load_state(std::span<const uint8_t> in) override;
+
 private:
     enum class Phase : uint8_t { high, low, data };
 
@@ -53,6 +62,7 @@ private:
     bool wrote_ = false;  // data bytes in the current transaction
     const Clock& clock_;
     double cycle_end_;
+    StateSync* sync_ = nullptr;
 };
 
 }  // namespace sim

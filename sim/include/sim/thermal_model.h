@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "sim/shared_state.h"
+
 namespace sim {
 
 enum class Channel { internal, external };
@@ -38,6 +40,12 @@ public:
     void release(Channel channel) { forced_[index(channel)].reset(); }
 
     static double target(Channel channel, double time, uint8_t fan_drive);
+
+    // The model as a board's shared state keeps it: its time, both temperatures and the pins.
+    static constexpr std::size_t kStateSize = 8 + 2 * 8 + 2 * (1 + 8);
+    void write_to(StateWriter& out) const;
+    static bool valid_state(StateReader in);
+    void read_from(StateReader& in);
 
 private:
     static std::size_t index(Channel channel) { return channel == Channel::internal ? 0 : 1; }

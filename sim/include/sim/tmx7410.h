@@ -19,6 +19,7 @@
 
 #include "sim/byte_device.h"
 #include "sim/clock.h"
+#include "sim/shared_state.h"
 #include "sim/thermal_model.h"
 #include "tmx7410/registers.h"
 
@@ -35,7 +36,7 @@ inline constexpr uint8_t kDefaultAddress = 0x5C;  // 8-bit form (7-bit 0x2E)
 inline constexpr uint8_t kDefaultRevision = 0x20;
 }  // namespace tmx7410
 
-class Tmx7410 : public ByteDevice {
+class Tmx7410 : public ByteDevice, public PersistentDevice {
 public:
     Tmx7410(uint8_t address, uint8_t revision, const Clock& clock);
 
@@ -63,17 +64,28 @@ public:
     uint8_t on_read() override;
     void on_stop() override;
 
+    // PersistentDevice: the registers and the thermal model. The address pointer, the
+    // silences and the protocol state are this process's link to the chip, not the chip's.
+    void share(StateSync* sync) { sync_ = sync; }
+    Kind state_kind() const override { return Kind::chip; }
+    std::size_t state_size() const override { return 256 + ThermalModel::kStateSize; }
+    void save_state(std::span<uint8_t> out) const override;
+    bool state_valid(std::span<const uint8_t> in) const override;
+    void load_state(std::span<const uint8_t> in) override;
+
 private:
     void catch_up();
     void convert();
 
     std::array<uint8_t, 256> regs_{};
+    uint8_t revision_;
     uint8_t address_;
     const Clock& clock_;
     ThermalModel thermal_;
     uint8_t pointer_ = 0;
     bool expect_pointer_ = true;
     std::vector<Stretch> silences_;
+    StateSync* sync_ = nullptr;
 };
 
 }  // namespace sim

@@ -57,4 +57,8 @@ inline constexpr int kHostAdapterNumber = 0;
 // Throws TopologyError.
 Topology parse_topology(std::string_view text);
 
+// The topology written one way only: every option spelled out in a fixed order, numbers in
+// hexadecimal, so texts that describe the same machine give the same text.
+std::string canonical_text(const Topology& topology);
+
 }  // namespace sim

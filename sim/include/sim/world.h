@@ -37,6 +37,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/board_state_file.h"
 #include "sim/clock.h"
 #include "sim/port.h"
 #include "sim/vcd.h"
@@ -66,6 +67,14 @@ public:
     I2cAdapter* adapter_numbered(int number);
     Clock& clock() { return clock_; }
 
+    // Keeps the registers of every chip and the memory of every EEPROM in the file at `path`,
+    // shared with every process that names it (board_state_file.h); the wire, the ports and
+    // the silences stay this process's. Throws StateFileRefused; later problems go to `report`.
+    void share_state(const std::string& path, BoardStateFile::Start start, BoardStateFile::Report report = {});
+    const BoardStateFile* shared_state() const { return state_.get(); }
+    // Names the topology: the same for every text that describes the same machine.
+    uint64_t topology_key() const { return topology_key_; }
+
     // Records the lines of the first port that carries a board (VCD, signals SCL and SDA),
     // replacing any running trace. Throws std::invalid_argument when no port carries a board,
     // TraceRefused when the path is not a regular file and std::system_error when the file
@@ -75,6 +84,8 @@ public:
 
 private:
     Clock clock_;
+    uint64_t topology_key_;
+    std::unique_ptr<BoardStateFile> state_;  // outlives the devices that call it
     std::vector<std::unique_ptr<VirtualPort>> ports_;
     std::unique_ptr<HostBus> host_;
     std::vector<std::unique_ptr<I2cAdapter>> adapters_;

@@ -73,6 +73,9 @@ bool poll_until(Done done, std::chrono::seconds limit) {
 
 }  // namespace
 
+const std::string& test_registry() { return registry(); }
+std::string built_programs() { return binary_folder(); }
+
 std::string scratch_file(const std::string& name) { return vela::test::scratch_path("process-" + name); }
 
 std::string contents_of(const std::string& path) {

@@ -44,6 +44,11 @@ private:
     std::optional<int> status_;
 };
 
+// The registry every program these tests start reads (the library and the OS information
+// component registered in it), and the folder of the built programs.
+const std::string& test_registry();
+std::string built_programs();
+
 // A path for a scratch file of these tests.
 std::string scratch_file(const std::string& name);
 // The whole file; empty when there is none.

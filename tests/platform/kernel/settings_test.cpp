@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "vela/kernel/settings.h"
@@ -26,6 +27,29 @@ TEST(Settings, DeviceSetNames) {
     }
 }
 
+TEST(Settings, BoardStateNames) {
+    using vela::settings::VirtualState;
+    EXPECT_EQ(vela::settings::parse_virtual_state("shared"), VirtualState::shared);
+    EXPECT_EQ(vela::settings::parse_virtual_state("private"), VirtualState::private_board);
+    EXPECT_EQ(vela::settings::parse_virtual_state("reset"), VirtualState::reset);
+    for (const char* bad : {"", "Shared", "own", "reset "}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(vela::settings::parse_virtual_state(bad), std::invalid_argument);
+    }
+}
+
+// Only an absolute path is a runtime folder; anything else leaves the choice to the fallback.
+TEST(Settings, RuntimeFolderIsAnAbsolutePath) {
+    const struct {
+        const char* value;
+        std::optional<std::string> folder;
+    } cases[] = {{"/run/user/1000", "/run/user/1000"}, {"", std::nullopt}, {"run/user", std::nullopt}, {nullptr, std::nullopt}};
+    for (const auto& c : cases) {
+        c.value ? setenv("XDG_RUNTIME_DIR", c.value, 1) : unsetenv("XDG_RUNTIME_DIR");
+        EXPECT_EQ(vela::settings::runtime_dir(), c.folder) << (c.value ? c.value : "unset");
+    }
+}
+
 // A malformed setting stops the process with a message naming the variable and the bad part.
 TEST(SettingsDeathTest, MalformedValuesStopWithTheirName) {
     struct Case {
@@ -38,6 +62,7 @@ TEST(SettingsDeathTest, MalformedValuesStopWithTheirName) {
         {"VELA_DEVICES", "usb", "VELA_DEVICES: unknown device set 'usb'"},
         {"VELA_TRACE", "", "VELA_TRACE: empty path"},
         {"VELA_COM_SYSTEM_REGISTRY", "", "VELA_COM_SYSTEM_REGISTRY: empty path"},
+        {"VELA_VIRTUAL_STATE", "fresh", "VELA_VIRTUAL_STATE: unknown board state 'fresh' \\(expected shared, private or reset\\)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.variable);
@@ -48,6 +73,7 @@ TEST(SettingsDeathTest, MalformedValuesStopWithTheirName) {
                 vela::settings::devices();
                 vela::settings::trace_path();
                 vela::settings::com_system_registry_path();
+                vela::settings::virtual_state();
                 std::exit(0);
             },
             testing::ExitedWithCode(2), c.message);

@@ -17,6 +17,7 @@
 
 #include "bus_master.h"
 #include "i2c_trace.h"
+#include "vela/board_state_path.h"
 #include "vela/virtual_world.h"
 
 namespace {
@@ -171,6 +172,39 @@ TEST(TraceDeathTest, PathsThatAreNotRegularFilesAreRefused) {
     }
     std::remove(fifo.c_str());
     std::filesystem::remove(folder);
+}
+
+// The shared board's folder: the session's runtime folder, or /tmp/vela-UID without one; made
+// for the user alone.
+TEST(SharedStateFolderTest, TheSessionsFolderOrOneInTmpForTheUserAlone) {
+    const std::string runtime = testing::TempDir() + "velasim_runtime";
+    std::filesystem::remove_all(runtime);
+    std::filesystem::create_directories(runtime);
+    const char* kept = getenv("XDG_RUNTIME_DIR");
+    const std::string previous = kept ? kept : "";
+    struct Case {
+        const char* runtime_dir;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {runtime.c_str(), runtime + "/vela"},
+        {nullptr, "/tmp/vela-" + std::to_string(geteuid())},
+        {"relative/run", "/tmp/vela-" + std::to_string(geteuid())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.runtime_dir ? c.runtime_dir : "unset");
+        c.runtime_dir ? setenv("XDG_RUNTIME_DIR", c.runtime_dir, 1) : unsetenv("XDG_RUNTIME_DIR");
+        EXPECT_EQ(vela::shared_state_folder(), c.folder);
+        struct stat status {};
+        ASSERT_EQ(lstat(c.folder.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISDIR(status.st_mode));
+        EXPECT_EQ(status.st_mode & 0777, 0700u);
+    }
+    chmod((runtime + "/vela").c_str(), 0750);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    EXPECT_THROW(vela::shared_state_folder(), vela::StateFolderRefused);
+    kept ? setenv("XDG_RUNTIME_DIR", previous.c_str(), 1) : unsetenv("XDG_RUNTIME_DIR");
+    std::filesystem::remove_all(runtime);
 }
 
 }  // namespace

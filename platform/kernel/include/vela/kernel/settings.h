@@ -20,13 +20,21 @@ const kernel::OsIdentity& os();              // VELA_OS, default 98se
 Devices devices();
 std::optional<std::string> virtual_board();  // VELA_VIRTUAL_BOARD, unset: the default topology
 std::optional<std::string> trace_path();     // VELA_TRACE, unset: no trace
+// VELA_VIRTUAL_STATE, default shared: whether the virtual board's chips and memories are the
+// ones every process of the user sees (shared), this process's own (private), or shared after
+// being put back to power-up (reset).
+enum class VirtualState { shared, private_board, reset };
+VirtualState virtual_state();
+// XDG_RUNTIME_DIR when it names an absolute path; unset, empty or relative: nullopt.
+std::optional<std::string> runtime_dir();
 std::string com_registry_path();             // VELA_COM_REGISTRY, default under $XDG_DATA_HOME
 // VELA_COM_SYSTEM_REGISTRY: the registry every user reads after their own, written when the
 // package is installed; default the installation's state folder (/var/lib/tmx7410-eval).
 std::string com_system_registry_path();
 
-// Throws std::invalid_argument naming the bad value.
+// Throw std::invalid_argument naming the bad value.
 Devices parse_devices(std::string_view text);
+VirtualState parse_virtual_state(std::string_view text);
 
 // A value from outside as a message shows it (vela/text/quoted.h).
 using text::quoted;
