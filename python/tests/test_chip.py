@@ -63,11 +63,11 @@ def test_dump_and_load_are_the_tool_s_json(python_process):
         "d = chip.dump()\n"
         "row = next(r for r in d['registers'] if r['key'] == 'ext-temp-high')\n"
         "print(d['chip'], row['address'], row['name'], row['access'], row['value'], row['celsius'])\n"
-        "row['value'] = '0x50'\n"
+        "row['value'] = 0x50\n"
         "chip.load(d)\n"
         "print(chip.read('ext-temp-high', celsius=True))\n")
     assert process.returncode == 0, process.stderr
-    assert process.stdout.splitlines() == ["TMX7410 0x37 Ext. Temp. high limit read/write 0x55 85", "80"]
+    assert process.stdout.splitlines() == ["TMX7410 55 Ext. Temp. high limit read/write 85 85", "80"]
     writes = register_writes(wire)
     assert (0x37, 0x50) in writes
     assert writes[-1][0] == 0x40  # Configuration, which starts monitoring, last

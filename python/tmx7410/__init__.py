@@ -214,8 +214,9 @@ class Chip:
 
     def dump(self):
         """Every register of the map, as ``tmx7410 dump --json`` writes it, as a dict:
-        {"chip": "TMX7410", "registers": [{"address": "0x00", "key": ..., "name": ...,
-        "access": ..., "value": "0x..", "bits": [...], "celsius": ...}, ...]}."""
+        {"chip": "TMX7410", "registers": [{"address": 0, "key": ..., "name": ...,
+        "access": ..., "value": 85, "bits": [...], "celsius": ...}, ...]} (load() also takes
+        the values as "0x55" strings, as older dumps hold them)."""
         return json.loads(self._tool("dump", "--json"))
 
     def load(self, dump):

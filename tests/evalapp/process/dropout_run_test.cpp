@@ -75,7 +75,7 @@ TEST(DropoutRun, TheRecordingHasAGapTheEventsTheOutageAndTheWireWholeTicksAfterI
         << "the program took longer than the silence's start to record: " << notes;
 
     const std::vector<Row> rows = recorded_rows(contents_of(csv));
-    ASSERT_FALSE(rows.empty());
+    ASSERT_FALSE(rows.empty()) << notes << "\nthe file: " << contents_of(csv).substr(0, 400);
     const auto first_gap = std::find_if(rows.begin(), rows.end(), [](const Row& r) { return r.status == "no answer"; });
     ASSERT_NE(first_gap, rows.begin());
     ASSERT_NE(first_gap, rows.end()) << "no row without an answer";
