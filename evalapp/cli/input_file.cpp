@@ -12,6 +12,7 @@
 #include "cli/descriptor.h"
 #include "cli/failure.h"
 #include "vela/kernel/settings.h"
+#include "vela/text/file_kind.h"
 
 namespace evalapp::cli {
 
@@ -42,22 +43,10 @@ InputFile read_bounded(int fd, const std::string& name, std::size_t max_bytes) {
 
 }  // namespace
 
-std::string file_kind(unsigned mode) {
-    switch (mode & S_IFMT) {
-    case S_IFREG: return "a regular file";
-    case S_IFDIR: return "a directory";
-    case S_IFIFO: return "a FIFO";
-    case S_IFCHR: return "a character device";
-    case S_IFBLK: return "a block device";
-    case S_IFSOCK: return "a socket";
-    default: return "not a regular file";
-    }
-}
-
 InputFile read_input_file(const std::string& path, std::size_t max_bytes) {
     if (path == "-") {
         struct stat status {};
-        if (::fstat(STDIN_FILENO, &status) == 0 && S_ISDIR(status.st_mode)) cannot_read("standard input", "it is a directory");
+        if (::fstat(STDIN_FILENO, &status) == 0 && S_ISDIR(status.st_mode)) cannot_read("standard input", "it is a folder");
         return read_bounded(STDIN_FILENO, "standard input", max_bytes);
     }
     const std::string name = vela::settings::quoted(path);
@@ -66,7 +55,7 @@ InputFile read_input_file(const std::string& path, std::size_t max_bytes) {
     if (!file.valid()) cannot_read(name, std::strerror(errno));
     struct stat status {};
     if (::fstat(file.get(), &status) != 0) cannot_read(name, std::strerror(errno));
-    if (!S_ISREG(status.st_mode)) cannot_read(name, "it is " + file_kind(status.st_mode) + ", not a regular file");
+    if (!S_ISREG(status.st_mode)) cannot_read(name, vela::text::not_a_regular_file(status.st_mode));
     if (uint64_t(status.st_size) > max_bytes) return {.text = {}, .too_large = true};
     return read_bounded(file.get(), name, max_bytes);
 }

@@ -19,7 +19,4 @@ struct InputFile {
 // Throws an io Failure naming the file when it cannot be opened or read, or is no regular file.
 InputFile read_input_file(const std::string& path, std::size_t max_bytes);
 
-// "a FIFO", "a character device", "a directory"...: what a file of that st_mode is.
-std::string file_kind(unsigned mode);
-
 }  // namespace evalapp::cli

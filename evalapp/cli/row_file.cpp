@@ -10,6 +10,7 @@
 #include "cli/failure.h"
 #include "cli/input_file.h"
 #include "vela/kernel/settings.h"
+#include "vela/text/file_kind.h"
 
 namespace evalapp::cli {
 
@@ -35,7 +36,7 @@ RowFile::RowFile(const std::string& path) : path_(path) {
 
 void RowFile::refuse_unless_regular(unsigned mode) const {
     if (S_ISREG(mode)) return;
-    throw Failure(Exit::io, "cannot write rows to " + vela::settings::quoted(path_) + ": it is " + file_kind(mode) +
+    throw Failure(Exit::io, "cannot write rows to " + vela::settings::quoted(path_) + ": it is " + vela::text::file_kind(mode) +
                                 ", not a regular file; without --csv the rows go to standard output");
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "vela/text/file_kind.h"
 #include "vela/text/quoted.h"
 
 namespace sim {
@@ -37,17 +38,8 @@ std::string time_stamp(uint64_t time) {
     return "#" + std::to_string(time) + "\n";
 }
 
-const char* kind_of(mode_t mode) {
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISCHR(mode)) return "a character device";
-    if (S_ISBLK(mode)) return "a block device";
-    if (S_ISDIR(mode)) return "a directory";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "not a regular file";
-}
-
 [[noreturn]] void refuse(const std::string& path, mode_t mode) {
-    throw TraceRefused(vela::text::quoted(path) + " is " + kind_of(mode) +
+    throw TraceRefused(vela::text::quoted(path) + " is " + vela::text::file_kind(mode) +
                        ", not a regular file; no trace is written");
 }
 

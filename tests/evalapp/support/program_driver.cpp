@@ -32,6 +32,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTextBrowser>
@@ -218,31 +220,47 @@ private:
         } else if (stage_ == 11) {
             auto* dialog = qobject_cast<QFileDialog*>(shown_window("QFileDialog"));
             if (!dialog) return;
-            dialog->selectFile(qEnvironmentVariable("EVAL_DRIVER_RECORD"));
+            // Moving to another folder gives the name box the proposed name again, and the
+            // dialog does it in the background; selectFile leaves a name box that has the focus
+            // alone. So: go to the folder, type the name, and accept only once the dialog holds
+            // the file asked for.
+            const QFileInfo path(qEnvironmentVariable("EVAL_DRIVER_RECORD"));
+            if (dialog->directory().absolutePath() != path.absolutePath()) return dialog->setDirectory(path.absolutePath());
+            if (dialog->selectedFiles() != QStringList{path.absoluteFilePath()}) {
+                if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) name->setText(path.fileName());
+                return;
+            }
             QMetaObject::invokeMethod(dialog, "accept");
+            stage_ = 12;
+        } else if (stage_ == 12 && !shown_window("QFileDialog")) {
+            if (!main_window->findChild<QToolButton*>("chart_record_button")->isChecked()) {
+                note("not recording: " + main_window->findChild<QLabel*>("chart_record_status")->text());
+                stage_ = 10;  // the user tries again
+                return;
+            }
             for (auto* label : main_window->findChildren<QLabel*>("visualdisplaytext"))
                 if (label->text() == "Internal") QTest::mouseClick(label, Qt::LeftButton);
             note("recording");
-            stage_ = 12;
-        } else if (stage_ == 12 && banner->isVisible()) {
-            note("silent: " + banner->text());
             stage_ = 13;
-        } else if (stage_ == 13 && !banner->isVisible()) {
-            note("answering");
-            since_.start();
+        } else if (stage_ == 13 && banner->isVisible()) {
+            note("silent: " + banner->text());
             stage_ = 14;
-        } else if (stage_ == 14 && since_.elapsed() > 500) {
-            auto* easy_setup = main_window->findChild<QPushButton*>("Command1");
-            QTimer::singleShot(0, easy_setup, [easy_setup] { easy_setup->click(); });  // a question may come
+        } else if (stage_ == 14 && !banner->isVisible()) {
+            note("answering");
             since_.start();
             stage_ = 15;
         } else if (stage_ == 15 && since_.elapsed() > 500) {
+            auto* easy_setup = main_window->findChild<QPushButton*>("Command1");
+            QTimer::singleShot(0, easy_setup, [easy_setup] { easy_setup->click(); });  // a question may come
+            since_.start();
+            stage_ = 16;
+        } else if (stage_ == 16 && since_.elapsed() > 500) {
             main_window->findChild<QToolButton*>("chart_record_button")->click();  // stops
             auto* events = main_window->findChild<QTableWidget*>("event_list");
             for (int row = 0; row < events->rowCount(); ++row)
                 note("event: " + events->item(row, 0)->text() + " | " + events->item(row, 1)->text());
             note("done");
-            stage_ = 16;
+            stage_ = 17;
         }
     }
 

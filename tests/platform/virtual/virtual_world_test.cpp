@@ -157,7 +157,7 @@ TEST(TraceDeathTest, PathsThatAreNotRegularFilesAreRefused) {
         {fifo, "VELA_TRACE: '" + fifo + "' is a FIFO, not a regular file; no trace is written\n"},
         {"/dev/full", "VELA_TRACE: '/dev/full' is a character device, not a regular file; no trace is written\n"},
         {"/dev/null", "VELA_TRACE: '/dev/null' is a character device, not a regular file; no trace is written\n"},
-        {folder, "VELA_TRACE: '" + folder + "' is a directory, not a regular file; no trace is written\n"},
+        {folder, "VELA_TRACE: '" + folder + "' is a folder, not a regular file; no trace is written\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
