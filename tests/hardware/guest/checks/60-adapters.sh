@@ -76,7 +76,7 @@ check "tmx7410 set --bus writes what i2cget then reads" rig_set_then_i2cget
 
 rig_dump_reads_the_stub() {
   rig_out=$(rig_tmx dump --json --bus "$RIG_STUB_BUS") || { echo "$rig_out"; return 1; }
-  echo "$rig_out" | tr -d ' \n' | grep -q '"address":"0x3E"[^}]*"value":"0x41"' ||
+  echo "$rig_out" | tr -d ' \n' | grep -q '"address":62,[^}]*"value":65[,}]' ||
     { echo "no Company ID 0x41 in: $(echo "$rig_out" | head -c 300)"; return 1; }
 }
 check "tmx7410 dump --bus reads the stub's registers" rig_dump_reads_the_stub
