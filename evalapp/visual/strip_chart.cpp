@@ -341,6 +341,9 @@ void StripChart::set_graph_data() {
         // Few enough real points to tell apart: each one is marked.
         const bool marked = drawn_.full_resolution && int(points.time.size()) * 4 <= columns;
         graphs_[t]->setScatterStyle(marked ? QCPScatterStyle(QCPScatterStyle::ssDisc, 3) : QCPScatterStyle());
+        // A summary is a min-max stroke per pixel column, which smoothing cannot improve but
+        // makes slower to draw on a large window.
+        graphs_[t]->setAntialiased(drawn_.full_resolution);
     }
 }
 
