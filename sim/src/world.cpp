@@ -1,6 +1,5 @@
 #include "sim/world.h"
 
-#include <functional>
 #include <stdexcept>
 
 #include "sim/board.h"
@@ -50,26 +49,20 @@ World::World(std::string_view topology) {
 
 void World::share_state(const std::string& path, BoardStateFile::Start start, BoardStateFile::Report report) {
     std::vector<PersistentDevice*> devices;
-    std::vector<std::function<void(StateSync*)>> hooks;
-    const auto add_chip = [&](Tmx7410* chip) {
-        if (!chip) return;
-        devices.push_back(chip);
-        hooks.push_back([chip](StateSync* sync) { chip->share(sync); });
+    const auto add = [&](PersistentDevice* device) {
+        if (device) devices.push_back(device);
     };
     for (const auto& port : ports_) {
         if (!port->board()) continue;
-        add_chip(port->board()->chip());
-        if (SerialEeprom* eeprom = port->board()->eeprom()) {
-            devices.push_back(eeprom);
-            hooks.push_back([eeprom](StateSync* sync) { eeprom->share(sync); });
-        }
+        add(port->board()->chip());
+        add(port->board()->eeprom());
     }
-    if (host_) add_chip(host_->chip());
-    for (const auto& adapter : adapters_) add_chip(adapter->chip());
-    for (const auto& hook : hooks) hook(nullptr);
+    if (host_) add(host_->chip());
+    for (const auto& adapter : adapters_) add(adapter->chip());
+    for (PersistentDevice* device : devices) device->share(nullptr);
     state_.reset();
-    state_ = std::make_unique<BoardStateFile>(path, topology_key_, std::move(devices), start, std::move(report));
-    for (const auto& hook : hooks) hook(state_.get());
+    state_ = std::make_unique<BoardStateFile>(path, topology_key_, devices, start, std::move(report));
+    for (PersistentDevice* device : devices) device->share(state_.get());
 }
 
 I2cAdapter* World::adapter_numbered(int number) {

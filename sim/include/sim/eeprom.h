@@ -44,7 +44,6 @@ public:
     void on_stop() override;
 
     // PersistentDevice: the memory. The pointer and the write cycle are this process's view.
-    void share(StateSync* sync) { sync_ = sync; }
     Kind state_kind() const override { return Kind::memory; }
     std::size_t state_size() const override { return kSize; }
     void save_state(std::span<uint8_t> out) const override;
@@ -62,7 +61,6 @@ private:
     bool wrote_ = false;  // data bytes in the current transaction
     const Clock& clock_;
     double cycle_end_;
-    StateSync* sync_ = nullptr;
 };
 
 }  // namespace sim

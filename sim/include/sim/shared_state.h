@@ -14,6 +14,8 @@
 
 namespace sim {
 
+class StateSync;
+
 class PersistentDevice {
 public:
     // A chip's registers are lost when the machine restarts; a memory's contents are not.
@@ -26,6 +28,12 @@ public:
     // Whether `in` (state_size() bytes) is a state this device could be in; nothing changes.
     virtual bool state_valid(std::span<const uint8_t> in) const = 0;
     virtual void load_state(std::span<const uint8_t> in) = 0;  // a valid state only
+
+    // The board's sync, which every access of the state goes through; nullptr: private.
+    void share(StateSync* sync) { sync_ = sync; }
+
+protected:
+    StateSync* sync_ = nullptr;
 };
 
 // enter and leave name the device accessed: only its state can have changed.

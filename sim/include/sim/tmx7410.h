@@ -66,7 +66,6 @@ public:
 
     // PersistentDevice: the registers and the thermal model. The address pointer, the
     // silences and the protocol state are this process's link to the chip, not the chip's.
-    void share(StateSync* sync) { sync_ = sync; }
     Kind state_kind() const override { return Kind::chip; }
     std::size_t state_size() const override { return 256 + ThermalModel::kStateSize; }
     void save_state(std::span<uint8_t> out) const override;
@@ -85,7 +84,6 @@ private:
     uint8_t pointer_ = 0;
     bool expect_pointer_ = true;
     std::vector<Stretch> silences_;
-    StateSync* sync_ = nullptr;
 };
 
 }  // namespace sim
