@@ -57,6 +57,12 @@ uint64_t port_accesses(sim::World& world) {
     return s.data_writes + s.status_reads + s.other_accesses;
 }
 
+evalapp::chip::Adapter adapter_numbered(int32_t number) {
+    evalapp::chip::Adapter adapter;
+    adapter.number = number;
+    return adapter;
+}
+
 const Bus kParallelPort{"LPC parallel port, 1.5 us a port access", "port 0x378 board chip time=1.5us",
                         Link{.medium = Medium::printer_port, .port_address = 0x378, .device_address = 0x5C},
                         port_accesses, 1.5e-6};
@@ -64,7 +70,7 @@ const Bus kHostSmbus{"chipset SMBus at 100 kHz, 0.4 ms a transaction", "host 0xB
                      Link{.medium = Medium::host_smbus, .device_address = 0x2E},
                      [](sim::World& w) { return w.host_bus()->transactions(); }, 0.4e-3};
 const Bus kUsbBridge{"USB-I2C bridge, 1 ms a transfer", "i2c 7 name=CH341 chip time=1ms",
-                     Link{.medium = Medium::i2c_adapter, .device_address = 0x2E, .adapter = {.number = 7}},
+                     Link{.medium = Medium::i2c_adapter, .device_address = 0x2E, .adapter = adapter_numbered(7)},
                      [](sim::World& w) { return w.adapter_numbered(7)->transactions(); }, 1e-3};
 
 std::unique_ptr<evalapp::chip::Chip> chip_on(const Bus& bus) {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "bus_master.h"
@@ -24,6 +25,7 @@ struct TimedCase {
     std::function<void(World&)> act;
     int accesses;    // port accesses or transactions `act` makes
     double seconds;  // each one's time, as the topology writes it
+    friend void PrintTo(const TimedCase& c, std::ostream* out) { *out << c.name; }
 };
 
 const TimedCase kTimedCases[] = {

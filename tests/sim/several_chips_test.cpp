@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "bus_master.h"
@@ -47,6 +48,7 @@ struct BusCase {
     const char* name;
     const char* topology;
     ByteDataBus& (*bus)(World&);
+    friend void PrintTo(const BusCase& c, std::ostream* out) { *out << c.name; }
 };
 
 const BusCase kBusCases[] = {

@@ -168,7 +168,7 @@ const BadCase kBadCases[] = {
     {"host 0xB00 time=0x10us", "bad time '0x10us'"},
     {"host 0xB00 time=infs", "bad time 'infs'"},
     {"host 0xB00 time=1e400ms", "bad time '1e400ms'"},
-    {"host 0xB00 time=1 ms", "unknown option 'ms' in 'host 0xB00 time=1 ms'"},
+    {"host 0xB00 time=1 ms", "bad time '1' (a number and a unit: ns, us, ms or s, e.g. 1.5us) in 'host 0xB00 time=1 ms'"},
     {"i2c 7 time=2s", "time '2s' out of range (0, or 1ns to 1s) in 'i2c 7 time=2s'"},
     {"i2c 7 time=1001ms", "time '1001ms' out of range"},
     {"i2c 7 time=0.4ns", "time '0.4ns' out of range"},

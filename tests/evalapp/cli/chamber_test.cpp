@@ -2,6 +2,7 @@
 // its own address and answering for itself, and buses that take the time the real ones take.
 
 #include <chrono>
+#include <ostream>
 #include <cstdio>
 
 #include "cli_fixture.h"
@@ -33,6 +34,7 @@ struct TwoChipsCase {
     Words medium;                   // the link options that choose the bus
     uint8_t first, second;          // the chips' 7-bit addresses
     sim::Tmx7410* (*chip)(sim::World&, uint8_t address7);
+    friend void PrintTo(const TwoChipsCase& c, std::ostream* out) { *out << c.name; }
 };
 
 const TwoChipsCase kTwoChipsCases[] = {
@@ -86,6 +88,7 @@ struct TimedCase {
     Words link;
     uint64_t (*accesses)(sim::World&);  // port accesses or transactions so far
     double seconds;                     // each one's time, as the topology writes it
+    friend void PrintTo(const TimedCase& c, std::ostream* out) { *out << c.name; }
 };
 
 uint64_t port_accesses(sim::World& world) {
