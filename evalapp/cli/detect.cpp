@@ -6,9 +6,9 @@
 
 #include "chip/connect.h"
 #include "chip/link_description.h"
+#include "chip/register_map.h"
 #include "cli/link_options.h"
 #include "cli/verbs.h"
-#include "chip/register_map.h"
 
 namespace evalapp::cli {
 
@@ -21,11 +21,13 @@ chip::SearchMedia media_of(const Arguments& arguments) {
     return media;
 }
 
+QString q(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
 QJsonObject json_find(const chip::LinkDescription& where, uint8_t revision) {
     const auto polarity = chip::polarity_name(where);
-    QJsonObject find{{"medium", QString::fromUtf8(chip::medium_name(where.medium).data())},
+    QJsonObject find{{"medium", q(chip::medium_name(where.medium))},
                      {"port", chip::detect_port(where)},
-                     {"polarity", polarity ? QJsonValue(QString::fromUtf8(polarity->data())) : QJsonValue(QJsonValue::Null)},
+                     {"polarity", polarity ? QJsonValue(q(*polarity)) : QJsonValue(QJsonValue::Null)},
                      {"address", where.address7},
                      {"revision", revision}};
     if (where.medium == chip::Medium::i2c_adapter) find["adapter"] = QString::fromStdString(where.adapter.name);

@@ -1,10 +1,10 @@
 // tmx7410 eeprom: the evaluation board's EEPROM through the library's EEPROM driver.
 
 #include "chip/connect.h"
+#include "chip/link_error.h"
 #include "cli/link_options.h"
 #include "cli/numbers.h"
 #include "cli/verbs.h"
-#include "chip/link_error.h"
 
 namespace evalapp::cli {
 

@@ -15,10 +15,8 @@ namespace evalapp::cli {
 
 namespace {
 
-using chip::RegisterEntry;
-
 using chip::decode_temperature;
-using chip::holds_temperature;
+using chip::RegisterEntry;
 
 std::vector<std::string_view> link_options_and(std::string_view option) {
     std::vector<std::string_view> options = kLinkOptions;
