@@ -27,7 +27,7 @@ int load_rank(const RegisterEntry& entry) {
     }
 }
 
-bool loadable(const RegisterEntry& entry) { return is_writable(entry) && entry.label_index != kInterruptStatusLabel; }
+bool loadable(const RegisterEntry& entry) { return is_writable(entry) && !clears_on_one(entry); }
 
 // A byte as a number (85) or as a string ("0x55", "85"); nothing for anything else.
 std::optional<uint8_t> byte_of(const QJsonValue& value, bool hex_string) {

@@ -33,7 +33,7 @@ void refuse_negative_byte(const RegisterEntry& entry, uint8_t byte, bool raw, co
 }
 
 bool read_back_differs(const RegisterEntry& entry, uint8_t written, uint8_t held) {
-    return held != written && entry.label_index != kInterruptStatusLabel;
+    return held != written && !clears_on_one(entry);
 }
 
 }  // namespace evalapp::chip

@@ -22,8 +22,8 @@ void require_bytes_or_degrees(bool raw, bool celsius, const Wording& wording);
 void require_temperature(const RegisterEntry& entry, const Wording& wording);
 void refuse_negative_byte(const RegisterEntry& entry, uint8_t byte, bool raw, const Wording& wording);
 
-// Whether the chip holding `held` after `written` is a mismatch: Interrupt Status clears the
-// flags written as 1, so what it holds after is not what was written.
+// Whether the chip holding `held` after `written` is a mismatch: a register whose written 1s
+// clear its flags (Interrupt Status) holds otherwise than written.
 bool read_back_differs(const RegisterEntry& entry, uint8_t written, uint8_t held);
 
 }  // namespace evalapp::chip

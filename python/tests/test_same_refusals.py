@@ -31,6 +31,8 @@ REQUESTS = [
      ["200 (0xC8) written to 0x37 ext-temp-high reads as -56 C", "nothing was written"]),
     ("0x80 to a limit", ["set", "int-temp-low", "0x80"], lambda c: c.write("int-temp-low", 0x80), 2,
      ["0x3A int-temp-low reads as -128 C"]),
+    ("a trip point below zero", ["set", "local-temp-trip", "200"], lambda c: c.write("local-temp-trip", 200), 2,
+     ["0x13 local-temp-trip reads as -56 C"]),
     ("the same byte as it is", ["set", "--raw", "ext-temp-high", "200"],
      lambda c: c.write("ext-temp-high", 200, raw=True), 0, []),
     ("bytes and degrees at once", ["set", "--raw", "--celsius", "ext-temp-high", "90"],
