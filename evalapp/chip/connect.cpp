@@ -5,6 +5,7 @@
 #include "chip/failure.h"
 #include "chip/link_description.h"
 #include "chip/link_error.h"
+#include "chip/no_answer.h"
 #include "chip/numbers.h"
 #include "chip/register_map.h"
 
@@ -109,13 +110,6 @@ void require_tmx7410(Chip& chip, const Wording& w) {
 }
 
 }  // namespace
-
-// The host SMBus and the adapters fail a transfer nobody acknowledged ("no device answered"),
-// the board's engine insisting on an acknowledge fails it too ("no acknowledge").
-bool nobody_answered(const LinkError& error) {
-    return error.reason().find("no device answered") != std::string::npos ||
-           error.reason().find("no acknowledge") != std::string::npos;
-}
 
 ChipSearch::ChipSearch(Library library, const SearchMedia& media, std::optional<int32_t> base)
     : search_(std::move(library)) {

@@ -15,8 +15,6 @@
 
 namespace evalapp::chip {
 
-class LinkError;
-
 // The device search over the chosen media, with the host base address when one is given.
 class ChipSearch {
 public:
@@ -39,8 +37,5 @@ private:
 // not-found Failure naming what was tried and what to try next, in `wording`'s terms. From then
 // on a transfer the chip does not acknowledge fails (LinkError) instead of giving a value.
 std::unique_ptr<Chip> connect(const LinkChoice& choice, const Wording& wording, bool require_chip = true);
-
-// Whether the library failed because no device acknowledged: nobody is at the address.
-bool nobody_answered(const LinkError& error);
 
 }  // namespace evalapp::chip

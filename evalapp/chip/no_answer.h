@@ -12,7 +12,8 @@
 
 namespace evalapp::chip {
 
-bool nobody_answered(const LinkError& error);  // chip/connect.h
+// Whether the library failed because no device acknowledged: nobody is at the address.
+bool nobody_answered(const LinkError& error);
 Failure no_answer(Chip& chip, const std::string& what, const LinkError& error);
 
 // Runs `access` on `chip`; `what` names it ("reading 0x27 internal-temp").
