@@ -64,7 +64,7 @@ Exit run_verb(const Verb& verb, const Arguments& arguments, Output& output) {
     try {
         return verb.run(arguments, output);
     } catch (const chip::LinkError& error) {
-        throw Failure(Exit::io, library_failure(error));
+        throw Failure(FailureKind::io, library_failure(error));
     }
 }
 
@@ -105,7 +105,7 @@ int run(const std::vector<std::string>& words, std::ostream& out, std::ostream& 
         out.flush();
         err << "tmx7410" << (verb_name.empty() || !find_verb(verb_name) ? "" : " " + verb_name) << ": " << failure.what()
             << '\n';
-        return int(failure.code());
+        return int(exit_code(failure.kind()));
     } catch (const std::exception& error) {
         err << "tmx7410: " << error.what() << '\n';
         return int(Exit::io);
