@@ -11,6 +11,8 @@ namespace {
 
 // How long a worker waits for a bus another thread holds before it looks whether it is to stop.
 constexpr auto kBusPatience = std::chrono::milliseconds(5);
+// How long a worker stands back while another thread waits for its bus, before it looks again.
+constexpr auto kGiveWay = std::chrono::microseconds(50);
 
 // The worker threads of this process's acquisitions: stop() must not wait for its own thread.
 thread_local const Acquisition* g_worker_of = nullptr;
@@ -164,11 +166,19 @@ int Acquisition::next_due(const Worker& worker) const {
     return next;
 }
 
-// Waits for the bus in short steps, so that stop() never waits for another thread's use of it.
+// Waits for the bus in short steps, so that stop() never waits for another thread's use of it,
+// and lets a thread that waits for the bus go first: the program's accesses come between two
+// readings, never after a run of them.
 BusLock Acquisition::take_bus(Chip& chip) {
-    BusLock bus(bus_mutex(chip.bus()), std::defer_lock);
-    while (!stopping_)
+    BusMutex& mutex = bus_mutex(chip.bus());
+    BusLock bus(mutex, std::defer_lock);
+    while (!stopping_) {
+        if (mutex.others_waiting()) {
+            std::this_thread::sleep_for(kGiveWay);
+            continue;
+        }
         if (bus.try_lock_for(kBusPatience)) return bus;
+    }
     return {};
 }
 
