@@ -17,7 +17,8 @@ TMX7410_* variables as the tool does, and else the first chip found.
 Every failure raises a subclass of tmx7410.Error naming what failed and what to try: UsageError
 (also a ValueError: unknown register, value out of range, read-only register; nothing reached
 the bus), NotFound (no TMX7410 where asked, or none at all), NoAnswer (the chip did not answer a
-transfer), LinkError (the library or a device failed), Mismatch (the chip holds another value
+transfer), LinkError (the library or a device failed), SettingError (a platform setting or the
+shared virtual board's folder or file cannot be used), Mismatch (the chip holds another value
 than the one written), Closed (the chip was closed).
 """
 
@@ -28,7 +29,7 @@ import tempfile
 import time
 from typing import NamedTuple, Optional
 
-__all__ = ["Error", "UsageError", "NotFound", "NoAnswer", "LinkError", "Mismatch", "Closed",
+__all__ = ["Error", "UsageError", "NotFound", "NoAnswer", "LinkError", "SettingError", "Mismatch", "Closed",
            "Find", "Row", "Chip", "detect", "open"]
 
 
@@ -50,6 +51,11 @@ class LinkError(Error):
 
 class NoAnswer(LinkError):
     """The chip did not answer a transfer: its cable, power or address."""
+
+
+class SettingError(Error):
+    """A platform setting (VELA_DEVICES, VELA_VIRTUAL_BOARD, ...) is malformed, or the virtual
+    board's shared folder or file cannot be used; the message names the variable and what to do."""
 
 
 class Mismatch(Error):

@@ -35,6 +35,7 @@ void register_translator() {
         } catch (const evalapp::cli::Failure& failure) {
             raise(class_of(failure.code()), failure.what());
         } catch (const evalapp::chip::LinkError& error) {
+            if (evalapp::chip::is_setting_failure(error)) return raise("SettingError", error.reason());
             raise("LinkError", "the library failed: " + evalapp::chip::failure_reason(error).toStdString());
         } catch (const NoAnswer& error) {
             raise("NoAnswer", error.what());

@@ -1,7 +1,8 @@
 #pragma once
 // The tool's and the chip object's failures raised as the tmx7410 package's exceptions: a usage
 // failure as UsageError, nothing found as NotFound, a transfer the chip did not answer as
-// NoAnswer, another failure of the library as LinkError, a read-back that differs as Mismatch.
+// NoAnswer, a platform setting the library cannot use as SettingError, another failure of the
+// library as LinkError, a read-back that differs as Mismatch.
 
 #include <stdexcept>
 #include <string>
