@@ -25,13 +25,13 @@ std::string access_text(const RegisterEntry& entry) { return is_writable(entry) 
 int load_rank(const RegisterEntry& entry) {
     switch (entry.address) {
     case chip::reg::kConfiguration: return 2;
-    case 0x4B: case 0xC0: return 1;  // Remote Function, Fan Speed Ramp
+    case chip::reg::kRemoteFunction: case chip::reg::kFanSpeedRamp: return 1;
     default: return 0;
     }
 }
 
 bool loadable(const RegisterEntry& entry) {
-    return is_writable(entry) && entry.label_index != chip::kInterruptStatusLabel;
+    return is_writable(entry) && !chip::clears_on_one(entry);
 }
 
 [[noreturn]] void bad_dump(const std::string& file, const std::string& what) {

@@ -44,20 +44,7 @@ const RegisterEntry& register_argument(std::string_view text) {
                 "; give its address in hexadecimal or its name (tmx7410 dump lists them all)");
 }
 
-std::string key_of(const RegisterEntry& entry) {
-    std::string key;
-    bool gap = false;
-    for (const char c : entry.panel_caption) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) {
-            gap = !key.empty();
-            continue;
-        }
-        if (gap) key += '-';
-        key += char(std::tolower(static_cast<unsigned char>(c)));
-        gap = false;
-    }
-    return key;
-}
+std::string key_of(const RegisterEntry& entry) { return std::string(entry.chip->key); }
 
 bool is_writable(const RegisterEntry& entry) { return entry.access == chip::Access::read_write; }
 

@@ -106,7 +106,7 @@ Exit run_set(const Arguments& arguments, Output& output) {
         chip->write(entry->address, value);
         const uint8_t held = chip->read(entry->address);
         output.out << value_text(held, celsius) << '\n';
-        if (held != value && entry->label_index != chip::kInterruptStatusLabel) {
+        if (held != value && !chip::clears_on_one(*entry)) {
             output.err << "tmx7410 set: " << hex(entry->address) << ' ' << key_of(*entry) << ": wrote " << hex(value)
                        << ", the chip holds " << hex(held) << '\n';
             result = Exit::mismatch;

@@ -14,8 +14,9 @@ namespace evalapp::mainwin {
 
 namespace {
 
-QLabel* label_at(QWidget* parent, const QRect& geometry, const QString& text) {
+QLabel* label_at(QWidget* parent, const QRect& geometry, const QString& text, const QString& name = {}) {
     auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
     label->setGeometry(geometry);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(true);
@@ -27,24 +28,30 @@ QLabel* label_at(QWidget* parent, const QRect& geometry, const QString& text) {
 frmAbout::frmAbout(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("frmAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setFont(windows_font(8));
     setFixedSize(ui::px(5100), ui::px(3390));
     setWindowTitle(QStringLiteral("About ") + program_title());
 
-    (new ChipPicture(false, this))->setGeometry(ui::twips_rect(120, 120, 795, 2190));
-    title_label_ = label_at(this, ui::twips_rect(1050, 240, 3885, 480), program_title());
+    auto* picture = new ChipPicture(false, this);
+    picture->setObjectName(QStringLiteral("Image1"));
+    picture->setGeometry(ui::twips_rect(120, 120, 795, 2190));
+    title_label_ = label_at(this, ui::twips_rect(1050, 240, 3885, 480), program_title(), QStringLiteral("lblTitle"));
     title_label_->setFont(windows_font(8, true));
-    version_label_ = label_at(this, ui::twips_rect(1050, 780, 3885, 225), program_version_text());
+    version_label_ =
+        label_at(this, ui::twips_rect(1050, 780, 3885, 225), program_version_text(), QStringLiteral("lblVersion"));
     description_label_ = label_at(this, ui::twips_rect(1050, 1125, 3885, 1170),
                                   QStringLiteral("This software allows the user to read and write to an TMX7410 "
                                                  "connected to the PIIX4 SMBus or alternatively, an TMX7410 "
                                                  "Evaluation Board connected to either a parallel printer port "
-                                                 "or a PIIX4 SMBus "));
+                                                 "or a PIIX4 SMBus "),
+                                  QStringLiteral("lblDescription"));
     build_notes();
 
     ok_button_ = new QPushButton(QStringLiteral("OK"), this);
+    ok_button_->setObjectName(QStringLiteral("cmdOK"));
     ok_button_->setGeometry(ui::twips_rect(3720, 2640, 1260, 345));
     ok_button_->setDefault(true);
     connect(ok_button_, &QPushButton::clicked, this, &frmAbout::on_ok_clicked);
@@ -69,14 +76,15 @@ void frmAbout::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-// The etched separator above the notes.
+// The etched separator above the notes: a grey row with a white band two rows deep right
+// below it. Filled as rows rather than stroked: a pen two pixels wide centred on the white
+// line's row would cover the grey row above it.
 void frmAbout::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
     QPainter painter(this);
-    painter.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
-    painter.drawLine(ui::px(90), ui::px(2445), ui::px(5040), ui::px(2445));
-    painter.setPen(QPen(Qt::white, 2));
-    painter.drawLine(ui::px(105), ui::px(2460), ui::px(5040), ui::px(2460));
+    const int grey_row = ui::px(2445), white_row = ui::px(2460);
+    painter.fillRect(QRect(QPoint(ui::px(90), grey_row), QPoint(ui::px(5040), grey_row)), QColor(0x80, 0x80, 0x80));
+    painter.fillRect(QRect(QPoint(ui::px(105), white_row), QPoint(ui::px(5040), white_row + 1)), Qt::white);
 }
 
 }  // namespace evalapp::mainwin

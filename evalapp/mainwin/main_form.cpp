@@ -45,6 +45,7 @@ constexpr QSize kDesignedSize(ui::px(9720), ui::px(5760));
 
 MainForm::MainForm(chip::Library library, QWidget* parent)
     : QWidget(parent, Qt::Window), library_(std::move(library)), tabs_(new QTabWidget(this)) {
+    setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(program_title());
     setFont(windows_font(8));
     setMinimumSize(kDesignedSize);

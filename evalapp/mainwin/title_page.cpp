@@ -36,6 +36,11 @@ TitlePage::TitlePage(QWidget* parent)
       about_button_(new QPushButton(QStringLiteral("About"), this)),
       connection_label_(title_label(QString(), windows_font(9.75, true), this)),
       search_again_button_(new QPushButton(QStringLiteral("Search again\u2026"), this)) {
+    chip_picture_->setObjectName(QStringLiteral("Image2"));
+    program_title_label_->setObjectName(QStringLiteral("Label4"));
+    version_caption_label_->setObjectName(QStringLiteral("Label5"));
+    version_number_label_->setObjectName(QStringLiteral("Label6"));
+    about_button_->setObjectName(QStringLiteral("Command3"));
     program_title_label_->setWordWrap(true);
     program_title_label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     connection_label_->setObjectName(QStringLiteral("ConnectionLBL"));

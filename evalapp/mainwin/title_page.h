@@ -32,12 +32,12 @@ protected:
 private:
     void place_controls();
 
-    // Beside each control its form name; only the last two carry theirs as object names.
-    ChipPicture* chip_picture_ = nullptr;         // Image2
-    QLabel* program_title_label_ = nullptr;       // Label4
-    QLabel* version_caption_label_ = nullptr;     // Label5
-    QLabel* version_number_label_ = nullptr;      // Label6
-    QPushButton* about_button_ = nullptr;         // Command3
+    // Beside each control its form name, which is also its object name.
+    ChipPicture* chip_picture_ = nullptr;         // "Image2"
+    QLabel* program_title_label_ = nullptr;       // "Label4"
+    QLabel* version_caption_label_ = nullptr;     // "Label5"
+    QLabel* version_number_label_ = nullptr;      // "Label6"
+    QPushButton* about_button_ = nullptr;         // "Command3"
     QLabel* connection_label_ = nullptr;          // "ConnectionLBL"
     QPushButton* search_again_button_ = nullptr;  // "SearchAgainCMD"
 };

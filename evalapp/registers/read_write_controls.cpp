@@ -9,6 +9,7 @@
 #include "registers/map_text.h"
 #include "registers/panel_frame.h"
 #include "registers/pointer_label.h"
+#include "ui/control_names.h"
 #include "ui/highlight_label.h"
 #include "ui/twips.h"
 
@@ -110,7 +111,7 @@ void build_bit_names(PanelFrame* frame, ReadWriteControls& c) {
     for (int bit = 0; bit < 8; ++bit) {
         c.bit_names[std::size_t(bit)] =
             place(new QLabel(frame), twips_rect(kNameLeft, name_top(bit), kNameWidth, kNameRow),
-                  QStringLiteral("bitname(%1)").arg(bit));
+                  ui::indexed_name("bitname", bit));
         lines.push_back(line_to_name(bit));
     }
     c.bit_lines->set_paths(std::move(lines));
@@ -185,7 +186,7 @@ void build_current_frame(QWidget& tab, ReadWriteControls& c) {
 
 ui::HighlightLabel* register_label(const RegisterEntry& entry, PanelFrame* frame) {
     auto* label = new ui::HighlightLabel(text_of(entry.panel_caption), frame);
-    label->setObjectName(QStringLiteral("read_writedisplaytext(%1)").arg(entry.label_index));
+    label->setObjectName(ui::indexed_name("read_writedisplaytext", entry.label_index));
     label->setFont(arial(9, true));
     label->setWordWrap(true);
     label->setToolTip(text_of(entry.tooltip));

@@ -28,7 +28,6 @@ namespace {
 
 using chip::Access;
 using chip::entry_for_label;
-using chip::kInterruptStatusLabel;
 using chip::kRegisterCount;
 using chip::RegisterEntry;
 using ui::Highlight;
@@ -210,7 +209,7 @@ void ReadWriteTab::select_register() {
         c_->decimal_entry->setEnabled(writable);
         c_->current_reg_type_label->setText(text_of(entry->current_name));
         register_ = entry->address;
-        interrupt_status_mode_ = entry->label_index == kInterruptStatusLabel;
+        interrupt_status_mode_ = chip::clears_on_one(*entry);
     }
     read_own_register();
     refresh_register_display();

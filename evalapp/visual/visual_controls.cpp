@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "ui/control_names.h"
 #include "ui/highlight_label.h"
 #include "ui/twips.h"
 #include "visual/display_font.h"
@@ -18,9 +19,9 @@ namespace evalapp::visual {
 namespace {
 
 template <class Widget>
-Widget* place(Widget* widget, const QRect& rect, const char* name, const char* tool_tip = nullptr) {
+Widget* place(Widget* widget, const QRect& rect, const QString& name, const char* tool_tip = nullptr) {
     widget->setGeometry(rect);
-    widget->setObjectName(QString::fromLatin1(name));
+    widget->setObjectName(name);
     if (tool_tip) widget->setToolTip(QString::fromUtf8(tool_tip));
     return widget;
 }
@@ -50,12 +51,14 @@ constexpr char kLampTip[] = "Interrupt Status: Green=OK, Red=Bad, Invisible=Disa
 void build_bargraph_frame(QWidget& tab, VisualControls& c) {
     c.bargraph_frame =
         place(new QGroupBox(QStringLiteral("Bargraph"), &tab), ui::tab_page_rect(2040, 480, 1575, 855), "bargraph_frame");
-    for (std::size_t i = 0; i < kChannelLayouts.size(); ++i) {
+    for (std::size_t i = 0; i < kChannelLayouts.size(); ++i) {  // both control arrays go by channel
         const ChannelLayout& layout = kChannelLayouts[i];
         c.interrupt_lamps[i] = place(new InterruptLamp(c.bargraph_frame),
-                                     ui::twips_rect(120, layout.top + 15, 255, 255), "SSPanel11", kLampTip);
+                                     ui::twips_rect(120, layout.top + 15, 255, 255),
+                                     ui::indexed_name("SSPanel11", int(i)), kLampTip);
         auto* label = new ui::HighlightLabel(QString::fromLatin1(layout.caption), c.bargraph_frame);
-        c.channel_labels[i] = place(label, ui::twips_rect(480, layout.top, 1020, 285), "visualdisplaytext", kLabelTip);
+        c.channel_labels[i] = place(label, ui::twips_rect(480, layout.top, 1020, 285),
+                                    ui::indexed_name("visualdisplaytext", int(i)), kLabelTip);
         label->setFont(label_font());
     }
 }

@@ -29,8 +29,8 @@ struct VisualControls {
     QLabel* fan_drive_label = nullptr;  // above the slider: its drive, 0-255 and in percent
     LimitsGauge* limits_gauge = nullptr;
     QGroupBox* bargraph_frame = nullptr;  // titled "Bargraph": the channel labels and their lamps
-    std::array<ui::HighlightLabel*, kChannelCount> channel_labels{};  // "visualdisplaytext", by channel
-    std::array<InterruptLamp*, kChannelCount> interrupt_lamps{};  // "SSPanel11", by channel
+    std::array<ui::HighlightLabel*, kChannelCount> channel_labels{};  // "visualdisplaytext(0)" and (1), by channel
+    std::array<InterruptLamp*, kChannelCount> interrupt_lamps{};  // "SSPanel11(0)" and (1), by channel
     QGroupBox* empty_frame = nullptr;  // below the bargraph frame
     QPushButton* clear_status_button = nullptr;  // on the empty frame: clears the latched status bits
     QLabel* no_answer_banner = nullptr;  // over the chart's top while the chip does not answer

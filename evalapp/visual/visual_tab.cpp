@@ -49,6 +49,7 @@ VisualTab::VisualTab(QWidget* parent)
       labels_(c_.channel_labels),
       bargraph_(*c_.limits_gauge, c_.interrupt_lamps),
       monitor_(c_.strip_chart->events()) {
+    visual_timer_.setObjectName(QStringLiteral("visual_timer"));
     visual_timer_.setTimerType(Qt::PreciseTimer);
     visual_timer_.setInterval(0);  // idle until the first channel click or Easy Setup
     connect_controls();

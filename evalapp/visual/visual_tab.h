@@ -98,7 +98,7 @@ private:
     VisualControls c_;
     ChannelLabels labels_;
     Bargraph bargraph_;
-    QTimer visual_timer_;
+    QTimer visual_timer_{this};  // "visual_timer": a child of the tab, found among its controls
     VisualState state_;
     ChipMonitor monitor_;
     std::vector<PointerSurface> pointer_surfaces_;

@@ -9,60 +9,28 @@ namespace {
 
 using namespace tmx7410;
 
-enum class Access : uint8_t { none, read_only, read_write, interrupt_status };
+using ::tmx7410::Access;
 
-struct RegisterSpec {
-    uint8_t reg;
-    Access access;
-    uint8_t reset;
-};
-
-// The registers the chip implements and their power-on values. Limits sit so that a board
-// at room temperature raises nothing; every other address reads 0x00 and ignores writes.
-// The measured registers start with a first conversion, the revision from the constructor.
-constexpr RegisterSpec kRegisterMap[] = {
-    {kLocalTrip, Access::read_write, 100},  // 100 C, from the default trip point
-    {kRemoteTrip, Access::read_write, 85},  // 85 C
-    {kLegacyControl, Access::read_write, 0x00},
-    {kDefaultLocalTrip, Access::read_only, 100},  // 100 C
-    {kDefaultRemoteTrip, Access::read_only, 85},  // 85 C
-    {kAnalogOutput, Access::read_write, 0x00},    // fan off
-    {kExternalTemp2, Access::read_only, 0x00},    // no second diode fitted
-    {kExternalTemp, Access::read_only, 0x00},
-    {kInternalTemp, Access::read_only, 0x00},
-    {kExt2High, Access::read_write, 85},      // 85 C
-    {kExt2Low, Access::read_write, 0},        // 0 C
-    {kExternalHigh, Access::read_write, 85},  // 85 C
-    {kExternalLow, Access::read_write, 0},    // 0 C
-    {kInternalHigh, Access::read_write, 70},  // 70 C
-    {kInternalLow, Access::read_write, 0},    // 0 C
-    {kCompanyId, Access::read_only, kCompanyIdValue},
-    {kRevision, Access::read_only, kDefaultRevision},
-    {kConfiguration, Access::read_write, 0x01},  // monitoring stopped
-    {kInterruptStatus, Access::interrupt_status, 0x00},
-    {kInterruptMask, Access::read_write, 0x00},
-    {kRemoteFunction, Access::read_write, 0x00},
-    {kAlertStatus, Access::read_only, 0x00},
-    {kFanSpeedRamp, Access::read_write, 0x00},
-};
-
-constexpr std::array<Access, 256> kAccess = [] {
-    std::array<Access, 256> access{};
-    for (const RegisterSpec& spec : kRegisterMap) access[spec.reg] = spec.access;
-    return access;
+// Every other address reads 0x00 and ignores writes. Limits power up so that a board at room
+// temperature raises nothing; the measured registers start with a first conversion, the
+// revision from the constructor.
+constexpr std::array<const ::tmx7410::Register*, 256> kRegisters = [] {
+    std::array<const ::tmx7410::Register*, 256> at{};
+    for (const ::tmx7410::Register& r : ::tmx7410::registers()) at[r.address] = &r;
+    return at;
 }();
 
-// Registers no bus write changes: what they hold from power-up on (the revision aside).
-constexpr bool fixed_register(uint8_t reg) {
-    return kAccess[reg] == Access::none || reg == kCompanyId || reg == kRevision || reg == kDefaultLocalTrip ||
-           reg == kDefaultRemoteTrip || reg == kExternalTemp2;
+// Registers that change only through the chip's own conversions.
+constexpr bool converted(uint8_t reg) {
+    return reg == kInternalTemp || reg == kExternalTemp || reg == kAlertStatus;
 }
 
-constexpr std::array<uint8_t, 256> kPowerOn = [] {
-    std::array<uint8_t, 256> values{};
-    for (const RegisterSpec& spec : kRegisterMap) values[spec.reg] = spec.reset;
-    return values;
-}();
+// Registers nothing changes: what they hold from power-up on (the revision aside).
+constexpr bool fixed_register(uint8_t reg) {
+    return !kRegisters[reg] || (kRegisters[reg]->access == Access::read_only && !converted(reg));
+}
+
+uint8_t power_on(uint8_t reg) { return kRegisters[reg] ? kRegisters[reg]->power_up : 0x00; }
 
 int8_t as_signed(uint8_t byte) {
     return int8_t(byte);
@@ -84,7 +52,7 @@ bool outside(int8_t value, uint8_t high, uint8_t low) {
 
 Tmx7410::Tmx7410(uint8_t address, uint8_t revision, const Clock& clock)
     : revision_(revision), address_(address), clock_(clock), thermal_(clock.now()) {
-    for (const RegisterSpec& spec : kRegisterMap) regs_[spec.reg] = spec.reset;
+    for (unsigned reg = 0; reg < 256; ++reg) regs_[reg] = power_on(uint8_t(reg));
     regs_[kRevision] = revision;
     regs_[kInternalTemp] = encode_temperature(thermal_.temperature(Channel::internal));
     regs_[kExternalTemp] = encode_temperature(thermal_.temperature(Channel::external));
@@ -99,18 +67,11 @@ uint8_t Tmx7410::read_register(uint8_t reg) {
 void Tmx7410::write_register(uint8_t reg, uint8_t value) {
     const SharedAccess access(sync_, *this);
     catch_up();
-    switch (kAccess[reg]) {
-    case Access::read_write:
-        regs_[reg] = value;
-        break;
-    case Access::interrupt_status: {
-        const uint8_t kept = regs_[reg] & kStickyStatusBits & ~value;
-        regs_[reg] = uint8_t(kept | (value & ~kStickyStatusBits));
-        break;
-    }
-    default:
-        break;
-    }
+    const ::tmx7410::Register* r = kRegisters[reg];
+    if (!r || r->access != Access::read_write) return;
+    // Latched bits stay set unless a 1 clears them; the rest read back what was written.
+    const uint8_t latched = r->clears_on_one;
+    regs_[reg] = uint8_t((regs_[reg] & latched & ~value) | (value & ~latched));
 }
 
 void Tmx7410::catch_up() {
@@ -162,7 +123,7 @@ void Tmx7410::save_state(std::span<uint8_t> out) const {
 bool Tmx7410::state_valid(std::span<const uint8_t> in) const {
     if (in.size() != state_size()) return false;
     for (unsigned reg = 0; reg < 256; ++reg) {
-        const uint8_t made = reg == kRevision ? revision_ : kPowerOn[reg];
+        const uint8_t made = reg == kRevision ? revision_ : power_on(uint8_t(reg));
         if (fixed_register(uint8_t(reg)) && in[reg] != made) return false;
     }
     return ThermalModel::valid_state(StateReader(in.subspan(256)));

@@ -82,7 +82,7 @@ void ChipSession::write(const std::string& name, const py::int_& number, bool ce
     answered(c, "writing " + hex(byte) + " to " + named(entry), [&] { c.write(entry.address, byte); });
     const uint8_t held = answered(c, "reading back " + named(entry), [&] { return c.read(entry.address); });
     // Interrupt Status clears the bits written as 1: what it holds after is not what was written.
-    if (held != byte && entry.label_index != chip::kInterruptStatusLabel)
+    if (held != byte && !chip::clears_on_one(entry))
         throw Mismatch(named(entry) + ": wrote " + hex(byte) + ", the chip holds " + hex(held));
 }
 

@@ -21,19 +21,15 @@
 #include "sim/clock.h"
 #include "sim/shared_state.h"
 #include "sim/thermal_model.h"
-#include "tmx7410/registers.h"
+#include "tmx7410/register_table.h"
 
 namespace sim {
 
 namespace tmx7410 {
 using namespace ::tmx7410::reg;  // the chip's registers and bits, written once for the system
 
-// Interrupt Status: bits 0 and 3 to 7 latch and are cleared by writing 1 to them;
-// bits 1 and 2 are plain flags that read back what was written.
-inline constexpr uint8_t kStickyStatusBits = 0xF9;
-
 inline constexpr uint8_t kDefaultAddress = 0x5C;  // 8-bit form (7-bit 0x2E)
-inline constexpr uint8_t kDefaultRevision = 0x20;
+inline constexpr uint8_t kDefaultRevision = ::tmx7410::known_register(kRevision).power_up;
 }  // namespace tmx7410
 
 class Tmx7410 : public ByteDevice, public PersistentDevice {

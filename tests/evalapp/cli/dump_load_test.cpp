@@ -11,6 +11,7 @@
 #include <set>
 
 #include "cli_fixture.h"
+#include "expected_bit_names.h"
 #include "sim/board.h"
 #include "sim/port.h"
 #include "sim/tmx7410.h"
@@ -51,8 +52,10 @@ const MapRow kMap[] = {
     {"0xC0", "Fan Speed Ramp", "read/write"},
 };
 
-// The measured temperatures and their limits read as degrees.
-const std::set<std::string> kTemperatures{"0x20", "0x26", "0x27", "0x2B", "0x2C", "0x37", "0x38", "0x39", "0x3A"};
+// What the chip compares as temperatures reads as degrees: the measured ones, their limits and
+// the trip points.
+const std::set<std::string> kTemperatures{"0x13", "0x14", "0x17", "0x18", "0x20", "0x26", "0x27",
+                                          "0x2B", "0x2C", "0x37", "0x38", "0x39", "0x3A"};
 
 std::string hex_text(int byte) {
     char text[8];
@@ -112,8 +115,34 @@ TEST_F(DumpLoadTest, TextDumpNamesBitsAndDegrees) {
     ASSERT_EQ(result.code, 0) << result.err;
     const std::vector<std::string> lines = lines_of(result.out);
     ASSERT_EQ(lines.size(), 23u);
-    EXPECT_EQ(lines[3], "0x40  configuration             read/write  0x81  START, Reserved");
+    EXPECT_EQ(lines[3], "0x40  configuration             read/write  0x81  Reserved, START");
     EXPECT_EQ(lines[19], "0x39  int-temp-high             read/write  0xF6  -10 C, Bit 1, Bit 2, Bit 4, Bit 5, Bit 6, Bit 7");
+}
+
+// Every register with every bit set (but those the chip was made with, and what conversions leave
+// of the rest): each row names the bits its value has, as the data sheet names them.
+TEST_F(DumpLoadTest, JsonDumpNamesTheBitsOfEveryRegister) {
+    const std::set<int> made{0x3E, 0x3F, 0x17, 0x18, 0x20};
+    for (const ExpectedBits& reg : expected_bit_names())
+        if (!made.contains(reg.address)) chip().poke(uint8_t(reg.address), 0xFF);
+    const QJsonArray rows =
+        QJsonDocument::fromJson(QByteArray::fromStdString(dump_to("bits.json"))).object().value("registers").toArray();
+    ASSERT_EQ(std::size_t(rows.size()), expected_bit_names().size());
+    for (const QJsonValue& value : rows) {
+        const QJsonObject row = value.toObject();
+        const auto reg = std::find_if(expected_bit_names().begin(), expected_bit_names().end(),
+                                      [&](const ExpectedBits& e) { return e.address == row.value("address").toInt(); });
+        ASSERT_NE(reg, expected_bit_names().end()) << row.value("address").toInt();
+        SCOPED_TRACE(reg->key);
+        EXPECT_EQ(row.value("key").toString().toStdString(), reg->key);
+        std::vector<std::string> bits;
+        for (const QJsonValue& bit : row.value("bits").toArray()) bits.push_back(bit.toString().toStdString());
+        EXPECT_EQ(bits, expected_names_set(*reg, row.value("value").toInt()));
+    }
+    EXPECT_EQ(rows[2].toObject().value("bits").toArray().last().toString(), "START");
+    ASSERT_EQ(tmx({"set", "configuration", "0x80"}).code, 0);
+    const Outcome start = tmx({"dump"});
+    EXPECT_NE(start.out.find("0x40  configuration             read/write  0x80  START\n"), std::string::npos) << start.out;
 }
 
 TEST_F(DumpLoadTest, LoadOfAnEarlierDumpPutsTheChipBack) {

@@ -106,6 +106,17 @@ TEST_F(RegisterVerbsTest, SetInCelsiusWritesTwosComplement) {
     EXPECT_EQ(board_chip().read_register(0x37), 0x64);
 }
 
+// The chip compares its trip points as temperatures: the tool takes and gives them in degrees.
+TEST_F(RegisterVerbsTest, TripPointsGoInDegrees) {
+    const Outcome set = tmx({"set", "--celsius", "local-temp-trip", "90", "remote-temp-trip", "-5"});
+    EXPECT_EQ(set.code, 0) << set.err;
+    EXPECT_EQ(board_chip().read_register(0x13), 0x5A);
+    EXPECT_EQ(board_chip().read_register(0x14), 0xFB);
+    const Outcome get = tmx({"get", "--celsius", "remote-temp-trip", "default-local-temp-trip"});
+    EXPECT_EQ(get.code, 0) << get.err;
+    EXPECT_EQ(get.out, "-5\n100\n");
+}
+
 TEST_F(RegisterVerbsTest, SetReachesTheHostChipOnTheSmbus) {
     const Outcome result = tmx({"set", "--smbus", "--base", "0xB00", "--address", "2E", "0x19", "0x80"});
     EXPECT_EQ(result.code, 0) << result.err;
@@ -146,6 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{{"set", "0x37", "0x1FF"}, 2, "'0x1FF' is out of range"},
         BadInputCase{{"set", "--celsius", "0x37", "128"}, 2, "from -128 to 127"},
         BadInputCase{{"set", "--celsius", "0x40", "1"}, 2, "0x40 configuration holds no temperature"},
+        BadInputCase{{"set", "local-temp-trip", "200"}, 2, "reads as -56 C"},
+        BadInputCase{{"set", "remote-temp-trip", "0x80"}, 2, "reads as -128 C"},
         BadInputCase{{"set", "0x3E", "0x41"}, 2, "0x3E company-id is read-only; nothing was written"},
         BadInputCase{{"set", "--celsius", "internal-temp", "20"}, 2, "0x27 internal-temp is read-only"},
         BadInputCase{{"set", "0x37", "80", "alert-status", "0"}, 2, "0x4C alert-status is read-only"},

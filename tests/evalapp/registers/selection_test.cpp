@@ -7,6 +7,7 @@
 #include "chip/chip.h"
 #include "panel_fixture.h"
 #include "chip/register_map.h"
+#include "expected_bit_names.h"
 
 namespace evalapp::test {
 namespace {
@@ -26,7 +27,7 @@ struct Selection {
 const Selection kSelections[] = {
     {1, false, "Company ID", "3E", "Bit 1", "Bit 7"},
     {2, false, "Revision", "3F", "Revision Bit 1", "Version Bit 3"},
-    {3, true, "Configuration", "40", "INT Enable", "Reserved"},
+    {3, true, "Configuration", "40", "INT Enable", "START"},
     {4, true, "Interrupt Status", "41", "Flag1", "Ext Diode Fault"},
     {5, true, "Interrupt Mask", "43", "Flag1", "Ext Diode Fault"},
     {6, false, "Alert Status", "4C", "GPI Alert", "Undefined"},
@@ -63,6 +64,22 @@ TEST_F(SelectionTest, EachLabelReadsItsRegisterAndEnablesEntryByAccess) {
         EXPECT_EQ(text_of("Label7").text(), QString::number(value, 16).toUpper());
         EXPECT_EQ(text_of("Label8").text(), QString::number(value));
         EXPECT_EQ(digits(), bits_of(value));
+    }
+}
+
+// The data sheet's names for all eight bits of each register, in label order.
+TEST_F(SelectionTest, EachLabelShowsTheEightBitNamesOfItsRegister) {
+    const std::vector<ExpectedBits>& table = expected_bit_names();
+    ASSERT_EQ(table.size(), 22u);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const int index = int(i) + 1;
+        SCOPED_TRACE(table[i].key);
+        if (!label(index).isVisible()) continue;  // the second channel's labels cannot be clicked
+        click_label(index);
+        EXPECT_EQ(text_of("current_reg_address_label").text().toInt(nullptr, 16), table[i].address);
+        for (int bit = 0; bit < 8; ++bit)
+            EXPECT_EQ(text_of(QString("bitname(%1)").arg(bit)).text().toStdString(), table[i].bits[std::size_t(bit)])
+                << "bit " << bit;
     }
 }
 

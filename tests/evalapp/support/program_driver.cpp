@@ -238,8 +238,7 @@ private:
                 stage_ = 10;  // the user tries again
                 return;
             }
-            for (auto* label : main_window->findChildren<QLabel*>("visualdisplaytext"))
-                if (label->text() == "Internal") QTest::mouseClick(label, Qt::LeftButton);
+            QTest::mouseClick(main_window->findChild<QLabel*>("visualdisplaytext(0)"), Qt::LeftButton);  // Internal
             note("recording");
             stage_ = 13;
         } else if (stage_ == 13 && banner->isVisible()) {
