@@ -1,17 +1,17 @@
 #pragma once
 // A failure the library reported on the way to the chip, with the text that names it.
 
-#include <stdexcept>
 #include <string>
 
+#include "chip/failure.h"
 #include "vela/com/hresult.h"
 
 namespace evalapp::chip {
 
-class LinkError : public std::runtime_error {
+class LinkError : public Failure {
 public:
     LinkError(HRESULT code, const std::string& text, std::string reason = {})
-        : std::runtime_error(text), code_(code), reason_(reason.empty() ? text : std::move(reason)) {}
+        : Failure(FailureKind::io, text), code_(code), reason_(reason.empty() ? text : std::move(reason)) {}
     HRESULT code() const { return code_; }
     // What went wrong in the library's own words ("InByte: /dev/parport0 is busy: ...").
     const std::string& reason() const { return reason_; }

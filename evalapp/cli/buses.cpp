@@ -35,7 +35,7 @@ Exit run_buses(const Arguments& arguments, Output& output) {
     chip::Library library;
     const std::vector<chip::Adapter> adapters = chip::list_adapters(library);
     if (adapters.empty())
-        throw Failure(Exit::not_found, "no I2C adapter found: load i2c-dev (sudo modprobe i2c-dev) and the adapter's "
+        throw Failure(FailureKind::not_found, "no I2C adapter found: load i2c-dev (sudo modprobe i2c-dev) and the adapter's "
                                        "driver; a USB-I2C bridge must be plugged in");
     for (const chip::Adapter& a : adapters)
         output.out << "i2c-" << a.number << '\t' << std::left << std::setw(8) << kind_name(a.kind) << '\t' << a.name

@@ -4,10 +4,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "cli/connection.h"
-#include "cli/numbers.h"
-#include "cli/verbs.h"
+#include "chip/connect.h"
+#include "chip/link_description.h"
 #include "chip/register_map.h"
+#include "cli/link_options.h"
+#include "cli/verbs.h"
 
 namespace evalapp::cli {
 
@@ -20,25 +21,17 @@ chip::SearchMedia media_of(const Arguments& arguments) {
     return media;
 }
 
-QJsonObject json_find(const Connection& where, uint8_t revision) {
-    QJsonObject find{{"medium", where.adapter ? "i2c" : where.parallel_port ? "parallel" : "smbus"},
-                     {"port", where.adapter ? where.adapter->number : where.port},
-                     {"polarity", where.parallel_port ? QJsonValue(where.inverted ? "inverted" : "normal")
-                                                      : QJsonValue(QJsonValue::Null)},
+QString q(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+QJsonObject json_find(const chip::LinkDescription& where, uint8_t revision) {
+    const auto polarity = chip::polarity_name(where);
+    QJsonObject find{{"medium", q(chip::medium_name(where.medium))},
+                     {"port", chip::detect_port(where)},
+                     {"polarity", polarity ? QJsonValue(q(*polarity)) : QJsonValue(QJsonValue::Null)},
                      {"address", where.address7},
                      {"revision", revision}};
-    if (where.adapter) find["adapter"] = QString::fromStdString(where.adapter->name);
+    if (where.medium == chip::Medium::i2c_adapter) find["adapter"] = QString::fromStdString(where.adapter.name);
     return find;
-}
-
-void print_find(std::ostream& out, const Connection& where, uint8_t revision) {
-    if (where.adapter)
-        out << "i2c " << where.adapter->number << " -";
-    else if (where.parallel_port)
-        out << "parallel " << hex(where.port, 3) << ' ' << (where.inverted ? "inverted" : "normal");
-    else
-        out << "smbus " << hex(where.port, 3) << " -";
-    out << ' ' << hex(where.address7) << ' ' << hex(revision) << '\n';
 }
 
 }  // namespace
@@ -50,19 +43,20 @@ Exit run_detect(const Arguments& arguments, Output& output) {
     if (arguments.has("--base") && !media.smbus) usage_error("--base is for the host SMBus: give --smbus too");
     const std::optional<int32_t> base = media.smbus ? base_choice(arguments) : std::nullopt;
 
-    ChipSearch search(chip::Library(), media, base);
+    chip::ChipSearch search(chip::Library(), media, base);
     output.err << "searched: " << search.places().join(QStringLiteral("; ")).toStdString() << '\n';
     if (search.count() == 0) {
         std::string text = "no TMX7410 found";
         for (const QString& cause : search.causes()) text += "\n  " + cause.toStdString();
-        throw Failure(Exit::not_found, text + "\ncheck the board, its cable and power, then search again");
+        throw Failure(FailureKind::not_found, text + "\ncheck the board, its cable and power, then search again");
     }
     QJsonArray finds;
     for (int index = 0; index < search.count(); ++index) {
         const std::unique_ptr<chip::Chip> found = search.use(index);
         const uint8_t revision = found->read(chip::reg::kRevision);
-        if (arguments.has("--json")) finds.append(json_find(connection_of(*found), revision));
-        else print_find(output.out, connection_of(*found), revision);
+        const chip::LinkDescription where = chip::describe(*found);
+        if (arguments.has("--json")) finds.append(json_find(where, revision));
+        else output.out << chip::detect_line(where, revision) << '\n';
     }
     if (arguments.has("--json")) output.out << QJsonDocument(finds).toJson().toStdString();
     return Exit::ok;

@@ -1,9 +1,10 @@
 // tmx7410 eeprom: the evaluation board's EEPROM through the library's EEPROM driver.
 
-#include "cli/connection.h"
+#include "chip/connect.h"
+#include "chip/link_error.h"
+#include "cli/link_options.h"
 #include "cli/numbers.h"
 #include "cli/verbs.h"
-#include "chip/link_error.h"
 
 namespace evalapp::cli {
 
@@ -19,11 +20,11 @@ constexpr uint8_t kEepromAddress7 = 0x50;
 constexpr float kWriteCycleSeconds = 0.010f;
 constexpr std::size_t kBytesPerRow = 16;
 
-vela::com::ComPtr<_EEPROM> eeprom_driver(chip::Library& library, const Connection& board, uint8_t address7) {
+vela::com::ComPtr<_EEPROM> eeprom_driver(chip::Library& library, const chip::Link& board, uint8_t address7) {
     vela::com::ComPtr<_EEPROM> eeprom;
     check(library.printer_port()->get_EEPROM(eeprom.put()), "EEPROM");
     // A new driver starts with inverted line codes, whatever the board is.
-    check(eeprom->put_DataInverted(board.inverted ? VARIANT_TRUE : VARIANT_FALSE), "DataInverted");
+    check(eeprom->put_DataInverted(board.data_inverted.value_or(false) ? VARIANT_TRUE : VARIANT_FALSE), "DataInverted");
     check(eeprom->put_DeviceAddress(uint8_t(address7 << 1)), "DeviceAddress");
     return eeprom;
 }
@@ -80,11 +81,12 @@ Exit run_eeprom(const Arguments& arguments, Output& output) {
     if (choice.medium == LinkChoice::Medium::adapter) usage_error("the EEPROM is on the evaluation board: give --port, not --bus");
 
     // A board found by the search is on a parallel port; the first find may not be.
-    const std::unique_ptr<chip::Chip> chip = connect(choice, choice.medium != LinkChoice::Medium::parallel_port);
-    const Connection board = connection_of(*chip);
-    if (!board.parallel_port)
-        throw Failure(Exit::not_found, std::string("the first TMX7410 found is on ") +
-                                           (board.adapter ? "an I2C adapter" : "the host SMBus") + ", not on a board; give --port");
+    const std::unique_ptr<chip::Chip> chip = chip::connect(choice, kToolWording, choice.medium != LinkChoice::Medium::parallel_port);
+    const chip::Link& board = chip->link();
+    if (!board.on_printer_port())
+        throw Failure(FailureKind::not_found, std::string("the first TMX7410 found is on ") +
+                                                  (board.medium == chip::Medium::i2c_adapter ? "an I2C adapter" : "the host SMBus") +
+                                                  ", not on a board; give --port");
     const auto eeprom = eeprom_driver(chip->library(), board, address7);
     if (writing) {
         check(eeprom->put_FrameDelay(kWriteCycleSeconds), "FrameDelay");

@@ -1,11 +1,16 @@
 #pragma once
-// How the tool ends: each way has its own exit code, which scripts test.
+// How the tool ends: each way has its own exit code, which scripts test. A failure is the core's
+// (chip/failure.h); its kind gives the code.
 
-#include <stdexcept>
-#include <string>
 #include <string_view>
 
+#include "chip/failure.h"
+
 namespace evalapp::cli {
+
+using chip::Failure;
+using chip::FailureKind;
+using chip::usage_error;
 
 // Where messages send the reader: the README as the package installs it.
 inline constexpr std::string_view kReadmePath = "/usr/share/doc/tmx7410-eval/README.md";
@@ -19,16 +24,15 @@ enum class Exit : int {
     interrupted = 5,  // SIGINT or SIGTERM stopped a load before its last write
 };
 
-// Ends the verb with `code`; `what` is the message for stderr, naming what failed and what to do.
-class Failure : public std::runtime_error {
-public:
-    Failure(Exit code, const std::string& what) : std::runtime_error(what), code_(code) {}
-    Exit code() const { return code_; }
-
-private:
-    Exit code_;
-};
-
-[[noreturn]] inline void usage_error(const std::string& what) { throw Failure(Exit::usage, what); }
+constexpr Exit exit_code(FailureKind kind) {
+    switch (kind) {
+    case FailureKind::usage: return Exit::usage;
+    case FailureKind::not_found: return Exit::not_found;
+    case FailureKind::mismatch: return Exit::mismatch;
+    case FailureKind::interrupted: return Exit::interrupted;
+    case FailureKind::io: case FailureKind::no_answer: case FailureKind::closed: break;
+    }
+    return Exit::io;
+}
 
 }  // namespace evalapp::cli

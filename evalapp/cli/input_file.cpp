@@ -19,7 +19,7 @@ namespace evalapp::cli {
 namespace {
 
 [[noreturn]] void cannot_read(const std::string& name, const std::string& why) {
-    throw Failure(Exit::io, "cannot read " + name + ": " + why);
+    throw Failure(FailureKind::io, "cannot read " + name + ": " + why);
 }
 
 // Reads up to max_bytes + 1 bytes: one more than allowed says the file is too large.

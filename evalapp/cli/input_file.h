@@ -8,9 +8,6 @@
 
 namespace evalapp::cli {
 
-// A dump is a few kilobytes; nothing near this is one.
-inline constexpr std::size_t kMaxDumpBytes = 1024 * 1024;
-
 struct InputFile {
     std::string text;
     bool too_large = false;  // more than max_bytes: text holds the first max_bytes only

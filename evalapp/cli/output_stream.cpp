@@ -40,7 +40,7 @@ void require_written(std::ostream& out) {
     if (out) return;
     const auto* descriptor = dynamic_cast<const DescriptorOutput*>(out.rdbuf());
     const int error = descriptor ? descriptor->error() : 0;
-    throw Failure(Exit::io, std::string("writing standard output: ") +
+    throw Failure(FailureKind::io, std::string("writing standard output: ") +
                                 (error ? std::strerror(error) : "the output failed") +
                                 "; what was written there is not whole");
 }

@@ -1,12 +1,13 @@
 // tmx7410 get and set: registers by address or name, values checked before the bus is touched.
 
-#include <QJsonArray>
 #include <utility>
 
-#include "cli/connection.h"
-#include "cli/dump_file.h"
+#include "chip/connect.h"
+#include "chip/dump_format.h"
+#include "chip/register_lookup.h"
+#include "chip/register_writes.h"
+#include "cli/link_options.h"
 #include "cli/numbers.h"
-#include "cli/register_lookup.h"
 #include "cli/verbs.h"
 #include "vela/kernel/settings.h"
 
@@ -15,7 +16,7 @@ namespace evalapp::cli {
 namespace {
 
 using chip::decode_temperature;
-using chip::holds_temperature;
+using chip::RegisterEntry;
 
 std::vector<std::string_view> link_options_and(std::string_view option) {
     std::vector<std::string_view> options = kLinkOptions;
@@ -23,30 +24,15 @@ std::vector<std::string_view> link_options_and(std::string_view option) {
     return options;
 }
 
-void require_temperature(const RegisterEntry& entry) {
-    if (!holds_temperature(entry.address))
-        usage_error(hex(entry.address) + " " + key_of(entry) +
-                    " holds no temperature; --celsius takes the measured temperatures and their limits");
-}
-
 std::string value_text(uint8_t value, bool celsius) {
     return celsius ? std::to_string(decode_temperature(value)) : hex(value);
 }
 
-// A byte the chip would read as below zero degrees is seldom what "set ext-temp-high 200" meant.
-void refuse_negative_byte(const RegisterEntry& entry, uint8_t byte) {
-    if (!holds_temperature(entry.address) || byte < 0x80) return;
-    usage_error(std::to_string(byte) + " (" + hex(byte) + ") written to " + hex(entry.address) + " " + key_of(entry) +
-                " reads as " + std::to_string(decode_temperature(byte)) +
-                " C; give degrees with --celsius (tmx7410 set --celsius " + key_of(entry) +
-                " 90), or --raw to write the byte as it is; nothing was written");
-}
-
 uint8_t value_for(const RegisterEntry& entry, std::string_view text, bool celsius, bool raw) {
-    const std::string what = "value for " + hex(entry.address) + " " + key_of(entry);
+    const std::string what = "value for " + chip::register_label(entry);
     if (!celsius) {
         const uint8_t byte = uint8_t(value_argument(text, 0xFF, what));
-        if (!raw) refuse_negative_byte(entry, byte);
+        chip::refuse_negative_byte(entry, byte, raw, kToolWording);
         return byte;
     }
     const auto degrees = parse_celsius(text);
@@ -65,17 +51,17 @@ Exit run_get(const Arguments& arguments, Output& output) {
     if (arguments.words.empty()) usage_error("which register? see tmx7410 get --help");
     std::vector<const RegisterEntry*> entries;
     for (const std::string& word : arguments.words) {
-        entries.push_back(&register_argument(word));
-        if (celsius) require_temperature(*entries.back());
+        entries.push_back(&chip::register_argument(word, kToolWording));
+        if (celsius) chip::require_temperature(*entries.back(), kToolWording);
     }
     const LinkChoice choice = link_choice(arguments);
 
-    const std::unique_ptr<chip::Chip> chip = connect(choice);
+    const std::unique_ptr<chip::Chip> chip = chip::connect(choice, kToolWording);
     if (arguments.has("--json")) {
         // The dump's form: what get --json writes, load takes back.
-        QJsonArray rows;
-        for (const RegisterEntry* entry : entries) rows.append(json_row(*entry, chip->read(entry->address)));
-        output.out << json_dump(rows);
+        std::vector<chip::RegisterValue> rows;
+        for (const RegisterEntry* entry : entries) rows.push_back({entry, chip->read(entry->address)});
+        output.out << chip::dump_json(rows);
         return Exit::ok;
     }
     for (const RegisterEntry* entry : entries) output.out << value_text(chip->read(entry->address), celsius) << '\n';
@@ -87,27 +73,26 @@ Exit run_set(const Arguments& arguments, Output& output) {
     options.push_back("--raw");
     allow_only(arguments, options);
     const bool celsius = arguments.has("--celsius");
-    if (celsius && arguments.has("--raw")) usage_error("--raw writes bytes, --celsius degrees: choose one");
+    chip::require_bytes_or_degrees(arguments.has("--raw"), celsius, kToolWording);
     const auto& words = arguments.words;
     if (words.empty() || words.size() % 2 != 0) usage_error("give registers and values in pairs: tmx7410 set REG VALUE...");
     std::vector<std::pair<const RegisterEntry*, uint8_t>> writes;
     for (std::size_t i = 0; i < words.size(); i += 2) {
-        const RegisterEntry& entry = register_argument(words[i]);
-        if (!is_writable(entry))
-            usage_error(hex(entry.address) + " " + key_of(entry) + " is read-only; nothing was written");
-        if (celsius) require_temperature(entry);
+        const RegisterEntry& entry = chip::register_argument(words[i], kToolWording);
+        chip::require_writable(entry);
+        if (celsius) chip::require_temperature(entry, kToolWording);
         writes.emplace_back(&entry, value_for(entry, words[i + 1], celsius, arguments.has("--raw")));
     }
     const LinkChoice choice = link_choice(arguments);
 
-    const std::unique_ptr<chip::Chip> chip = connect(choice);
+    const std::unique_ptr<chip::Chip> chip = chip::connect(choice, kToolWording);
     Exit result = Exit::ok;
     for (const auto& [entry, value] : writes) {
         chip->write(entry->address, value);
         const uint8_t held = chip->read(entry->address);
         output.out << value_text(held, celsius) << '\n';
-        if (held != value && !chip::clears_on_one(*entry)) {
-            output.err << "tmx7410 set: " << hex(entry->address) << ' ' << key_of(*entry) << ": wrote " << hex(value)
+        if (chip::read_back_differs(*entry, value, held)) {
+            output.err << "tmx7410 set: " << chip::register_label(*entry) << ": wrote " << hex(value)
                        << ", the chip holds " << hex(held) << '\n';
             result = Exit::mismatch;
         }

@@ -36,7 +36,7 @@ RowFile::RowFile(const std::string& path) : path_(path) {
 
 void RowFile::refuse_unless_regular(unsigned mode) const {
     if (S_ISREG(mode)) return;
-    throw Failure(Exit::io, "cannot write rows to " + vela::settings::quoted(path_) + ": it is " + vela::text::file_kind(mode) +
+    throw Failure(FailureKind::io, "cannot write rows to " + vela::settings::quoted(path_) + ": it is " + vela::text::file_kind(mode) +
                                 ", not a regular file; without --csv the rows go to standard output");
 }
 
@@ -69,7 +69,7 @@ void RowFile::write_row(std::string_view row) {
 }
 
 void RowFile::fail(const std::string& what, int error) const {
-    throw Failure(Exit::io, what + " " + vela::settings::quoted(path_) + ": " + std::strerror(error) +
+    throw Failure(FailureKind::io, what + " " + vela::settings::quoted(path_) + ": " + std::strerror(error) +
                                 (started_ ? "; it ends with the last whole row" : ""));
 }
 

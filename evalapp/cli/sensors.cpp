@@ -6,11 +6,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "cli/connection.h"
-#include "cli/numbers.h"
-#include "cli/register_lookup.h"
-#include "cli/verbs.h"
 #include "chip/chip_registers.h"
+#include "chip/connect.h"
+#include "chip/link_description.h"
+#include "chip/register_lookup.h"
+#include "cli/link_options.h"
+#include "cli/verbs.h"
 
 namespace evalapp::cli {
 
@@ -25,10 +26,11 @@ struct ChannelReading {
 };
 
 // "tmx7410-i2c-7-2e", as lm-sensors names a chip: driver, bus, address.
-std::string chip_name(const Connection& c) {
+std::string chip_name(const chip::LinkDescription& where) {
+    const bool adapter = where.medium == chip::Medium::i2c_adapter;
     char text[64];
-    if (c.adapter) std::snprintf(text, sizeof text, "tmx7410-i2c-%d-%02x", int(c.adapter->number), c.address7);
-    else std::snprintf(text, sizeof text, "tmx7410-%s-%x-%02x", c.parallel_port ? "parallel" : "smbus", c.port, c.address7);
+    std::snprintf(text, sizeof text, adapter ? "tmx7410-%s-%d-%02x" : "tmx7410-%s-%x-%02x",
+                  std::string(chip::medium_name(where.medium)).c_str(), unsigned(chip::detect_port(where)), where.address7);
     return text;
 }
 
@@ -40,9 +42,9 @@ std::string alarm_text(const ChannelReading& r) {
     return r.celsius > r.high ? "  ALARM (HIGH)" : r.celsius < r.low ? "  ALARM (LOW)" : "  ALARM";
 }
 
-void print_text(std::ostream& out, const Connection& where, const ChannelReading (&channels)[2],
+void print_text(std::ostream& out, const chip::LinkDescription& where, const ChannelReading (&channels)[2],
                 const std::vector<std::string>& alarms) {
-    out << chip_name(where) << "\nAdapter: " << describe(where) << '\n';
+    out << chip_name(where) << "\nAdapter: " << chip::plain_text(where) << '\n';
     for (const ChannelReading& r : channels) {
         std::string label = std::string(r.name) + ":";
         label.resize(11, ' ');
@@ -56,9 +58,9 @@ void print_text(std::ostream& out, const Connection& where, const ChannelReading
     out << "alarms:    " << (flags.empty() ? "none" : flags) << '\n';
 }
 
-QJsonObject json_of(const Connection& where, const ChannelReading (&channels)[2], const std::vector<std::string>& alarms) {
+QJsonObject json_of(const chip::LinkDescription& where, const ChannelReading (&channels)[2], const std::vector<std::string>& alarms) {
     QJsonObject sensors{{"chip", QString::fromStdString(chip_name(where))},
-                        {"adapter", QString::fromStdString(describe(where))}};
+                        {"adapter", QString::fromStdString(chip::plain_text(where))}};
     for (const ChannelReading& r : channels)
         sensors[r.name] = QJsonObject{{"celsius", r.celsius}, {"low", r.low}, {"high", r.high}, {"alarm", r.alarm}};
     QJsonArray flags;
@@ -76,7 +78,7 @@ Exit run_sensors(const Arguments& arguments, Output& output) {
     if (!arguments.words.empty()) usage_error("sensors takes no arguments; see tmx7410 sensors --help");
     const LinkChoice choice = link_choice(arguments);
 
-    const std::unique_ptr<chip::Chip> chip = connect(choice);
+    const std::unique_ptr<chip::Chip> chip = chip::connect(choice, kToolWording);
     const chip::TemperatureBytes temperatures = chip::read_temperatures(*chip);
     const chip::LimitBytes internal = chip::read_limits(*chip, chip::kInternal);
     const chip::LimitBytes external = chip::read_limits(*chip, chip::kExternal);
@@ -88,8 +90,8 @@ Exit run_sensors(const Arguments& arguments, Output& output) {
         {"external", decode_temperature(temperatures.external), decode_temperature(external.low),
          decode_temperature(external.high), flagged(chip::kExternal)},
     };
-    const std::vector<std::string> alarms = bits_set(*entry_at(chip::reg::kInterruptStatus), status);
-    const Connection where = connection_of(*chip);
+    const std::vector<std::string> alarms = chip::bits_set(*chip::entry_at(chip::reg::kInterruptStatus), status);
+    const chip::LinkDescription where = chip::describe(*chip);
     if (arguments.has("--json")) output.out << QJsonDocument(json_of(where, channels, alarms)).toJson().toStdString();
     else print_text(output.out, where, channels, alarms);
     return Exit::ok;

@@ -65,8 +65,8 @@ Exit run_verb(const Verb& verb, const Arguments& arguments, Output& output) {
         return verb.run(arguments, output);
     } catch (const chip::LinkError& error) {
         // A platform setting is the user's to mend, as a bad option is; its line says how.
-        if (chip::is_setting_failure(error)) throw Failure(Exit::usage, error.reason());
-        throw Failure(Exit::io, library_failure(error));
+        if (chip::is_setting_failure(error)) throw Failure(FailureKind::usage, error.reason());
+        throw Failure(FailureKind::io, library_failure(error));
     }
 }
 
@@ -107,7 +107,7 @@ int run(const std::vector<std::string>& words, std::ostream& out, std::ostream& 
         out.flush();
         err << "tmx7410" << (verb_name.empty() || !find_verb(verb_name) ? "" : " " + verb_name) << ": " << failure.what()
             << '\n';
-        return int(failure.code());
+        return int(exit_code(failure.kind()));
     } catch (const std::exception& error) {
         err << "tmx7410: " << error.what() << '\n';
         return int(Exit::io);

@@ -146,7 +146,7 @@ void MainForm::search_again() {
 search::InitForm* MainForm::search_again_wizard() const { return search_again_.data(); }
 
 void MainForm::show_connection() {
-    title_->connection_label().setText(connection_text(chip_ ? connection_of(*chip_) : Connection{}));
+    title_->connection_label().setText(connection_text(chip_.get()));
 }
 
 void MainForm::on_help_key_pressed() { ContextIDs::help_context(kTabTopics.at(size_t(tabs_->currentIndex()))); }

@@ -10,7 +10,7 @@
 #include "chip/chip_registers.h"
 #include "chip/device_search.h"
 #include "chip/link_error.h"
-#include "chip/link_text.h"
+#include "chip/link_description.h"
 #include "chip/search_texts.h"
 #include "registers/read_write_tab.h"
 #include "ui/form_pointer.h"

@@ -88,12 +88,19 @@ def test_a_chip_that_stops_answering_raises_no_answer_and_watch_goes_on(python_p
         "        print('NoAnswer', isinstance(e, tmx7410.LinkError), 'reading 0x27 internal-temp' in str(e))\n"
         "        break\n"
         "    time.sleep(0.05)\n"
-        "print([row.status for row in chip.watch(interval=0, count=2)])\n",
+        "print([row.status for row in chip.watch(interval=0, count=2)])\n"
+        "for call in (chip.dump, lambda: chip.load({'chip': 'TMX7410', 'registers': [{'address': 0x37, 'value': 80}]})):\n"
+        "    try:\n"
+        "        call()\n"
+        "    except tmx7410.Error as e:\n"
+        "        print(type(e).__name__, 'printer port 0x378' in str(e), '--' in str(e))\n",
         board="port 0x378 board chip silent=3-1000", traced=False)
     if process.stderr.strip() == "late":
         pytest.skip("the machine was too slow to open the chip before its silence")
     assert process.returncode == 0, process.stderr
-    assert process.stdout.splitlines() == ["NoAnswer True True", "['no answer', 'no answer']"]
+    # dump() and load() of a chip that stopped answering are NoAnswer as read() is, named by where
+    assert process.stdout.splitlines() == ["NoAnswer True True", "['no answer', 'no answer']",
+                                           "NoAnswer True False", "NoAnswer True False"]
 
 
 @pytest.fixture

@@ -123,7 +123,7 @@ def test_velacom_dispatch_raises_com_error_and_the_process_goes_on(spoil, tmp_pa
     assert lines[1:] == ["then read 0x41"]
 
 
-def test_a_setting_error_is_a_tmx7410_error():
+def test_a_setting_error_is_a_usage_error_as_the_tool_s_exit_code_2():
     import tmx7410
-    assert issubclass(tmx7410.SettingError, tmx7410.Error)
+    assert issubclass(tmx7410.SettingError, tmx7410.UsageError)
     assert "SettingError" in tmx7410.__all__

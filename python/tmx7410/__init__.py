@@ -1,5 +1,6 @@
-"""The TMX7410 thermal monitor from Python, through the evaluation software's own library, chip
-object, device search and register map (the same code as the program and the tmx7410 tool).
+"""The TMX7410 thermal monitor from Python, through the evaluation software's own library and
+core: chip object, device search, register map, dump format (the same code as the program and
+the tmx7410 tool, which this package does not run).
 
     import tmx7410
     print(tmx7410.detect())                      # every chip the device search finds
@@ -15,17 +16,16 @@ board, VELA_COM_REGISTRY for the library's registration); with no link given, op
 TMX7410_* variables as the tool does, and else the first chip found.
 
 Every failure raises a subclass of tmx7410.Error naming what failed and what to try: UsageError
-(also a ValueError: unknown register, value out of range, read-only register; nothing reached
-the bus), NotFound (no TMX7410 where asked, or none at all), NoAnswer (the chip did not answer a
-transfer), LinkError (the library or a device failed), SettingError (a platform setting or the
-shared virtual board's folder or file cannot be used), Mismatch (the chip holds another value
-than the one written), Closed (the chip was closed).
+(also a ValueError: unknown register, value out of range, read-only register, a byte that reads
+below zero written to a temperature register without raw=True, a dict that is no dump; nothing
+reached the bus; SettingError, one of them, for a platform setting or the shared virtual board's
+folder or file that cannot be used), NotFound (no TMX7410 where asked, or none at all), NoAnswer
+(the chip did not answer a transfer), LinkError (the library or a device failed), Mismatch (the
+chip holds another value than the one written), Closed (the chip was closed).
 """
 
 import datetime
 import json
-import os
-import tempfile
 import time
 from typing import NamedTuple, Optional
 
@@ -41,6 +41,12 @@ class UsageError(Error, ValueError):
     """A bad register name, value or option; nothing reached the bus."""
 
 
+class SettingError(UsageError):
+    """A platform setting (VELA_DEVICES, VELA_VIRTUAL_BOARD, ...) is malformed, or the virtual
+    board's shared folder or file cannot be used (the tool ends with 2 for it); the message names
+    the variable and what to do."""
+
+
 class NotFound(Error):
     """No TMX7410 where the link points, or none found by the search."""
 
@@ -51,11 +57,6 @@ class LinkError(Error):
 
 class NoAnswer(LinkError):
     """The chip did not answer a transfer: its cable, power or address."""
-
-
-class SettingError(Error):
-    """A platform setting (VELA_DEVICES, VELA_VIRTUAL_BOARD, ...) is malformed, or the virtual
-    board's shared folder or file cannot be used; the message names the variable and what to do."""
 
 
 class Mismatch(Error):
@@ -71,7 +72,8 @@ from . import _tmx7410  # noqa: E402  (its failures are raised as the classes ab
 
 class Find(NamedTuple):
     """One chip the device search found. ``str()`` gives the line ``tmx7410 detect`` prints:
-    "parallel 0x378 normal 0x2E 0x20", "smbus 0xB00 - 0x2E 0x20", "i2c 7 - 0x2E 0x20"."""
+    "parallel 0x378 normal 0x2E 0x20", "smbus 0xB00 - 0x2E 0x20", "i2c 7 - 0x2E 0x20"; so does
+    ``line``."""
 
     medium: str              # "parallel", "smbus" or "i2c"
     port: Optional[int]      # the parallel port's or the host SMBus's base address
@@ -80,12 +82,10 @@ class Find(NamedTuple):
     address: int             # 7-bit
     revision: int            # the Revision register
     description: str         # "printer port 0x378 (normal polarity), address 0x2E"
+    line: str                # "parallel 0x378 normal 0x2E 0x20"
 
     def __str__(self):
-        where = {"parallel": lambda: "parallel 0x%03X %s" % (self.port, self.polarity),
-                 "smbus": lambda: "smbus 0x%03X -" % self.port,
-                 "i2c": lambda: "i2c %d -" % self.bus}[self.medium]()
-        return "%s 0x%02X 0x%02X" % (where, self.address, self.revision)
+        return self.line
 
     def __repr__(self):
         return "Find(%r)" % str(self)
@@ -117,12 +117,14 @@ def detect(parallel=False, smbus=False, i2c=False):
     return result
 
 
-def _hex(name, value):
+def _number(name, value):
     if isinstance(value, bool) or not isinstance(value, int):
         raise TypeError("%s takes an int, not %s" % (name, type(value).__name__))
     if value < 0:
-        raise UsageError("%s %d is negative" % (name, value))
-    return "0x%X" % value
+        raise UsageError("%s=%d is negative" % (name, value))
+    if value > 0xFFFFFFFF:
+        raise UsageError("%s=0x%X is far out of range" % (name, value))
+    return value
 
 
 def open(port=None, *, inverted=False, smbus=False, base=None, bus=None, address=None):
@@ -131,24 +133,16 @@ def open(port=None, *, inverted=False, smbus=False, base=None, bus=None, address
     host SMBus (``base=`` its controller's base address); ``bus=7`` (or "/dev/i2c-7", or the
     adapter's name): the chip on that I2C adapter; ``address``: its 7-bit address (0x2E). With
     none of them: the TMX7410_* variables as the tool reads them, else the first chip found.
-    NotFound when no TMX7410 answers there; UsageError for options that contradict."""
-    options = {}
-    if port is not None:
-        options["--port"] = _hex("port", port)
-        options["--inverted" if inverted else "--normal"] = ""
-    elif inverted:
-        raise UsageError("inverted=True is for a parallel port: give port= too")
-    if smbus:
-        options["--smbus"] = ""
-    if base is not None:
-        options["--base"] = _hex("base", base)
-    if bus is not None:
-        if isinstance(bus, bool) or not isinstance(bus, (int, str)):
-            raise TypeError("bus takes a number or a name, not %s" % type(bus).__name__)
-        options["--bus"] = str(bus)
-    if address is not None:
-        options["--address"] = _hex("address", address)
-    return Chip(_tmx7410.ChipSession(options))
+    NotFound when no TMX7410 answers there; UsageError for settings that contradict."""
+    if bus is not None and (isinstance(bus, bool) or not isinstance(bus, (int, str))):
+        raise TypeError("bus takes a number or a name, not %s" % type(bus).__name__)
+    return Chip(_tmx7410.ChipSession(
+        port=None if port is None else _number("port", port),
+        inverted=bool(inverted) if port is not None or inverted else None,
+        smbus=bool(smbus),
+        base=None if base is None else _number("base", base),
+        bus=None if bus is None else str(bus),
+        address=None if address is None else _number("address", address)))
 
 
 class Row(NamedTuple):
@@ -205,13 +199,15 @@ class Chip:
         does not answer."""
         return self._session.read(_register(register), bool(celsius))
 
-    def write(self, register, value, celsius=False):
+    def write(self, register, value, celsius=False, raw=False):
         """Writes a byte (0 to 255), or whole degrees (-128 to 127) with ``celsius=True``, and
         reads it back: Mismatch when the chip holds another value. UsageError, before anything
-        reaches the bus, for a read-only register or a value out of range."""
+        reaches the bus, for a read-only register or a value out of range, and for a byte of
+        0x80 or more to a temperature register, which the chip reads as below zero (200 is
+        -56 degrees), unless ``raw=True`` says that byte is meant."""
         if isinstance(value, bool) or not isinstance(value, int):
             raise TypeError("write takes an int value, not %s" % type(value).__name__)
-        self._session.write(_register(register), value, bool(celsius))
+        self._session.write(_register(register), value, bool(celsius), bool(raw))
 
     def temperatures(self):
         """Both measured temperatures in whole degrees: {"internal": 28, "external": 54}."""
@@ -222,47 +218,45 @@ class Chip:
         """Every register of the map, as ``tmx7410 dump --json`` writes it, as a dict:
         {"chip": "TMX7410", "registers": [{"address": 0, "key": ..., "name": ...,
         "access": ..., "value": 85, "bits": [...], "celsius": ...}, ...]} (load() also takes
-        the values as "0x55" strings, as older dumps hold them)."""
-        return json.loads(self._tool("dump", "--json"))
+        the values as "0x55" strings, as older dumps hold them). NoAnswer when the chip does
+        not answer."""
+        return json.loads(self._session.dump())
 
     def load(self, dump):
-        """Writes the writable registers of DUMP (a dict as dump() gives) back as
-        ``tmx7410 load`` does: every row checked first, limits first and Configuration (START)
-        last, each read back. UsageError for a dict that is not a TMX7410's dump (nothing
+        """Writes the writable registers of DUMP (a dict as dump() gives) back as ``tmx7410
+        load`` does: every row checked first, limits first and Configuration (START) last, each
+        read back; gives the (key, value) pairs written, in that order.
+        UsageError, naming the key or the row, for a dump that is not a TMX7410's (nothing
         written); Mismatch when the chip holds another value than one written."""
         if not isinstance(dump, dict):
             raise TypeError("load takes a dict as dump() gives, not %s" % type(dump).__name__)
-        with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as file:
-            json.dump(dump, file)
         try:
-            return self._tool("load", file.name)
-        finally:
-            os.unlink(file.name)
+            text = json.dumps(dump, allow_nan=False)  # the core reads the dump's JSON, as the tool's
+        except ValueError as error:
+            raise UsageError("load: the dump holds what JSON cannot (%s); give a dump as Chip.dump() "
+                             "gives it" % error) from None
+        return self._session.load(text)
 
     def watch(self, interval=1.0, count=None):
         """Yields a Row every ``interval`` seconds (``count`` rows, or until the loop stops):
         both temperatures, the fan drive and the interrupt status, as ``tmx7410 watch`` does. A
-        tick the chip does not answer gives a row with status "no answer" and goes on."""
-        if isinstance(interval, bool) or not isinstance(interval, (int, float)) or not interval >= 0:
-            raise UsageError("interval takes seconds, 0 or more, not %r" % (interval,))
+        tick the chip does not answer gives a row with status "no answer" and goes on. UsageError
+        for an interval that is not 0 to 86400 seconds (a day) or a count that is not a whole
+        number, 0 or more."""
+        longest = _tmx7410.MAX_WATCH_INTERVAL
+        if isinstance(interval, bool) or not isinstance(interval, (int, float)) or not 0 <= interval <= longest:
+            raise UsageError("interval takes seconds from 0 to %g (a day), not %r" % (longest, interval))
         if count is not None and (isinstance(count, bool) or not isinstance(count, int) or count < 0):
             raise UsageError("count takes a whole number, 0 or more, or None, not %r" % (count,))
+        return self._rows(float(interval), count)
+
+    def _rows(self, interval, count):
         next_tick = time.monotonic()
         rows = 0
         while count is None or rows < count:
             if rows:
                 time.sleep(max(0.0, next_tick - time.monotonic()))
-            now = datetime.datetime.now(datetime.timezone.utc)
-            try:
-                yield Row(now, *self._session.monitor(), "ok")
-            except NoAnswer:
-                yield Row(now, None, None, None, None, "no answer")
+            ms, *values = self._session.watch_row()
+            yield Row(datetime.datetime.fromtimestamp(ms / 1000, datetime.timezone.utc), *values)
             rows += 1
             next_tick = max(next_tick + interval, time.monotonic())  # late: no burst
-
-    def _tool(self, verb, *words):
-        code, out, err = _tmx7410.run_tool([verb, *words, *self._session.link_words()])
-        if code != 0:
-            failure = {1: NotFound, 2: UsageError, 4: Mismatch}.get(code, LinkError)
-            raise failure(err.strip() or "tmx7410 %s failed with exit code %d" % (verb, code))
-        return out

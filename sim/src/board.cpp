@@ -23,7 +23,7 @@ Board::Board(Polarity polarity) : polarity_(polarity) {}
 Board::~Board() = default;
 
 void Board::add_device(std::unique_ptr<ByteDevice> device) {
-    if (!chip_) chip_ = dynamic_cast<Tmx7410*>(device.get());
+    if (auto* chip = dynamic_cast<Tmx7410*>(device.get())) chips_.push_back(chip);
     if (!eeprom_) eeprom_ = dynamic_cast<SerialEeprom*>(device.get());
     slaves_.emplace_back(*device);
     devices_.push_back(std::move(device));

@@ -5,33 +5,48 @@
 
 namespace sim {
 
-ByteDataBus::ByteDataBus(std::unique_ptr<Tmx7410> chip) : chip_(std::move(chip)) {}
+ByteDataBus::ByteDataBus(Chips chips, BusTime time) : chips_(std::move(chips)), time_(time) {}
 
 ByteDataBus::~ByteDataBus() = default;
 
-namespace {
-
-bool answers(const Tmx7410* chip, uint8_t address7) {
-    return chip && (chip->address() >> 1) == address7 && !chip->silent();
+Tmx7410* ByteDataBus::chip_at(uint8_t address7) {
+    for (const auto& chip : chips_)
+        if ((chip->address() >> 1) == address7) return chip.get();
+    return nullptr;
 }
 
-}  // namespace
+std::vector<Tmx7410*> ByteDataBus::chips() {
+    std::vector<Tmx7410*> all;
+    for (const auto& chip : chips_) all.push_back(chip.get());
+    return all;
+}
+
+// The time is spent before the chip is reached, outside the board's lock: a process waiting
+// on its bus keeps no other process from the board's other buses.
+Tmx7410* ByteDataBus::answering(uint8_t address7) {
+    ++transactions_;
+    time_.spend();
+    Tmx7410* chip = chip_at(address7);
+    return chip && !chip->silent() ? chip : nullptr;
+}
 
 std::optional<uint8_t> ByteDataBus::read_byte_data(uint8_t address7, uint8_t reg) {
-    if (!answers(chip_.get(), address7)) return std::nullopt;
-    return chip_->read_register(reg);
+    Tmx7410* chip = answering(address7);
+    if (!chip) return std::nullopt;
+    return chip->read_register(reg);
 }
 
 bool ByteDataBus::write_byte_data(uint8_t address7, uint8_t reg, uint8_t value) {
-    if (!answers(chip_.get(), address7)) return false;
-    chip_->write_register(reg, value);
+    Tmx7410* chip = answering(address7);
+    if (!chip) return false;
+    chip->write_register(reg, value);
     return true;
 }
 
-HostBus::HostBus(int32_t base_address, std::unique_ptr<Tmx7410> chip)
-    : ByteDataBus(std::move(chip)), base_(base_address) {}
+HostBus::HostBus(int32_t base_address, Chips chips, BusTime time)
+    : ByteDataBus(std::move(chips), time), base_(base_address) {}
 
-I2cAdapter::I2cAdapter(int number, std::string name, Kind kind, std::unique_ptr<Tmx7410> chip)
-    : ByteDataBus(std::move(chip)), number_(number), name_(std::move(name)), kind_(kind) {}
+I2cAdapter::I2cAdapter(int number, std::string name, Kind kind, Chips chips, BusTime time)
+    : ByteDataBus(std::move(chips), time), number_(number), name_(std::move(name)), kind_(kind) {}
 
 }  // namespace sim

@@ -12,8 +12,8 @@ enum Offset : unsigned { kData = 0, kStatus = 1, kControl = 2 };
 
 }  // namespace
 
-VirtualPort::VirtualPort(uint16_t base, std::unique_ptr<Board> board, bool busy)
-    : base_(base), board_(std::move(board)), busy_(busy) {
+VirtualPort::VirtualPort(uint16_t base, std::unique_ptr<Board> board, bool busy, BusTime time)
+    : base_(base), board_(std::move(board)), busy_(busy), time_(time) {
     if (board_) board_->power_up(data_);
 }
 
@@ -31,7 +31,9 @@ void VirtualPort::release() {
     if (trace_) trace_->flush();  // the bus is idle until the next claim
 }
 
+// The time is spent before the board sees the access, outside the board's lock.
 uint8_t VirtualPort::read(unsigned offset) {
+    time_.spend();
     fail_if_due({PortAccess::read, uint8_t(offset), 0});
     uint8_t value = 0xFF;
     if (offset == kStatus) {
@@ -47,6 +49,7 @@ uint8_t VirtualPort::read(unsigned offset) {
 }
 
 void VirtualPort::write(unsigned offset, uint8_t value) {
+    time_.spend();
     fail_if_due({PortAccess::write, uint8_t(offset), value});
     std::optional<Lines> midway;
     if (offset == kData) {

@@ -109,13 +109,16 @@ std::string hex(unsigned value, int digits) {
 }
 
 enum class Value { none, optional, required };
+// How often an option may be given: once in its entry, once for each chip (a chip's own
+// options), or as often as wanted.
+enum class Repeat { no, per_chip, yes };
 
 template <class Spec>
 struct OptionRule {
     std::string_view name;
     Value value;
     void (*apply)(Spec& spec, std::optional<std::string_view> value, std::string_view entry);
-    bool repeatable = false;
+    Repeat repeat = Repeat::no;
 };
 
 struct Option {
@@ -133,28 +136,40 @@ bool contains(const std::vector<std::string_view>& names, std::string_view name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// Applies each option token through its rule; returns the names given.
+constexpr std::string_view kChip = "chip";
+
+// A chip's own options follow it; those given before the first chip are that chip's, so the
+// first chip is taken first.
+std::vector<std::string_view> first_chip_first(std::span<const std::string_view> tokens) {
+    std::vector<std::string_view> ordered(tokens.begin(), tokens.end());
+    const auto chip = std::find_if(ordered.begin(), ordered.end(),
+                                   [](std::string_view token) { return option_of(token).name == kChip; });
+    if (chip != ordered.end()) std::rotate(ordered.begin(), chip, chip + 1);
+    return ordered;
+}
+
+// Applies each option token through its rule, in order.
 template <class Spec, std::size_t N>
-std::vector<std::string_view> apply_options(Spec& spec, std::span<const std::string_view> tokens,
-                                            const OptionRule<Spec> (&rules)[N],
-                                            std::string_view entry) {
-    std::vector<std::string_view> given;
-    for (std::string_view token : tokens) {
+void apply_options(Spec& spec, std::span<const std::string_view> tokens, const OptionRule<Spec> (&rules)[N],
+                   std::string_view entry) {
+    std::vector<std::string_view> given, given_for_chip;
+    for (std::string_view token : first_chip_first(tokens)) {
         const Option option = option_of(token);
         const auto rule =
             std::find_if(std::begin(rules), std::end(rules),
                          [&](const OptionRule<Spec>& r) { return r.name == option.name; });
         if (rule == std::end(rules)) fail("unknown option " + quoted(token), entry);
-        if (contains(given, option.name) && !rule->repeatable)
+        if (option.name == kChip) given_for_chip.clear();
+        std::vector<std::string_view>& scope = rule->repeat == Repeat::per_chip ? given_for_chip : given;
+        if (contains(scope, option.name) && rule->repeat != Repeat::yes)
             fail("repeated option " + quoted(option.name), entry);
         if (rule->value == Value::none && option.value)
             fail("option " + quoted(option.name) + " takes no value", entry);
         if (rule->value == Value::required && !option.value)
             fail("option " + quoted(option.name) + " needs a value", entry);
         rule->apply(spec, option.value, entry);
-        given.push_back(option.name);
+        scope.push_back(option.name);
     }
-    return given;
 }
 
 // "FROM-TO": seconds since the process started, FROM before TO.
@@ -174,40 +189,87 @@ Stretch stretch_of(std::string_view text, std::string_view entry) {
     return stretch;
 }
 
-uint8_t address_or(std::optional<std::string_view> value, const Range& range, uint8_t fallback,
-                   std::string_view what, std::string_view entry) {
-    return value ? uint8_t(number_in(*value, range, what, entry)) : fallback;
+// "1.5us": a number and its unit. A second at most: a bus that takes longer per transfer is
+// not a bus, and a wait that long would look like a hang.
+std::chrono::nanoseconds duration_of(std::string_view text, std::string_view entry) {
+    struct Unit {
+        std::string_view name;
+        double nanoseconds;
+    };
+    static constexpr Unit kUnits[] = {{"ns", 1.0}, {"us", 1e3}, {"ms", 1e6}, {"s", 1e9}};  // "s" last: it ends the others
+    constexpr double kMost = 1e9;
+    for (const Unit& unit : kUnits) {
+        if (!text.ends_with(unit.name)) continue;
+        const std::string_view number = text.substr(0, text.size() - unit.name.size());
+        double value = -1.0;
+        const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+        if (number.empty() || error != std::errc() || end != number.data() + number.size() || !std::isfinite(value) ||
+            value < 0)
+            break;
+        const double nanoseconds = std::round(value * unit.nanoseconds);
+        if (nanoseconds > kMost || (value > 0 && nanoseconds < 1))
+            fail("time " + quoted(text) + " out of range (0, or 1ns to 1s)", entry);
+        return std::chrono::nanoseconds(int64_t(nanoseconds));
+    }
+    fail("bad time " + quoted(text) + " (a number and a unit: ns, us, ms or s, e.g. 1.5us)", entry);
 }
 
-// Options every spec with a chip has.
+template <class Spec>
+constexpr OptionRule<Spec> time_option() {
+    return {"time", Value::required, [](Spec& spec, std::optional<std::string_view> value, std::string_view entry) {
+                spec.time = duration_of(*value, entry);
+            }};
+}
+
+// The chip a chip's own option belongs to: the last one given before it.
+ChipSpec& current_chip(std::vector<ChipSpec>& chips, std::string_view option, std::string_view entry) {
+    if (chips.empty()) fail(std::string(option) + " without chip", entry);
+    return chips.back();
+}
+
+// Options every spec with chips has.
 template <class Spec>
 constexpr OptionRule<Spec> revision_option() {
-    return {"rev", Value::required, [](Spec& spec, std::optional<std::string_view> value, std::string_view entry) {
-                spec.revision = uint8_t(number_in(*value, kByte, "revision", entry));
-            }};
+    return {"rev", Value::required,
+            [](Spec& spec, std::optional<std::string_view> value, std::string_view entry) {
+                const auto revision = uint8_t(number_in(*value, kByte, "revision", entry));
+                current_chip(spec.chips, "rev", entry).revision = revision;
+            },
+            Repeat::per_chip};
 }
 
 template <class Spec>
 constexpr OptionRule<Spec> silence_option() {
     return {"silent", Value::required,
             [](Spec& spec, std::optional<std::string_view> value, std::string_view entry) {
-                spec.silences.push_back(stretch_of(*value, entry));
+                const Stretch stretch = stretch_of(*value, entry);
+                current_chip(spec.chips, "silent", entry).silences.push_back(stretch);
             },
-            true};
+            Repeat::yes};
 }
 
-// A chip on a bus a controller drives: 7-bit address.
-template <class Spec>
-constexpr OptionRule<Spec> chip7_option() {
-    return {"chip", Value::optional, [](Spec& spec, std::optional<std::string_view> value, std::string_view entry) {
-                spec.chip = address_or(value, kAddress7, kHostChipDefault, "chip address", entry);
-            }};
+// A chip and its address, in the form the bus gives it: 8-bit on a board's lines, 7-bit on a
+// bus a controller drives.
+template <class Spec, const Range& kRange, uint8_t kDefault>
+constexpr OptionRule<Spec> chip_option() {
+    return {kChip, Value::optional,
+            [](Spec& spec, std::optional<std::string_view> value, std::string_view entry) {
+                const auto address = value ? uint8_t(number_in(*value, kRange, "chip address", entry)) : kDefault;
+                ChipSpec chip;
+                chip.address = address;
+                spec.chips.push_back(chip);
+            },
+            Repeat::yes};
 }
 
-// rev and silent are the chip's.
-void require_chip_for_its_options(const std::vector<std::string_view>& given, bool has_chip, std::string_view entry) {
-    if (contains(given, "rev") && !has_chip) fail("rev without chip", entry);
-    if (contains(given, "silent") && !has_chip) fail("silent without chip", entry);
+// Several chips may share a bus, each at its own address; the records keep them in address
+// order, so that texts naming them in another order describe one machine.
+void order_chips(std::vector<ChipSpec>& chips, std::string_view entry) {
+    std::stable_sort(chips.begin(), chips.end(),
+                     [](const ChipSpec& a, const ChipSpec& b) { return a.address < b.address; });
+    const auto twin = std::adjacent_find(chips.begin(), chips.end(),
+                                         [](const ChipSpec& a, const ChipSpec& b) { return a.address == b.address; });
+    if (twin != chips.end()) fail("two chips at " + hex(twin->address, 2), entry);
 }
 
 constexpr OptionRule<PortSpec> kPortOptions[] = {
@@ -221,23 +283,22 @@ constexpr OptionRule<PortSpec> kPortOptions[] = {
              fail("unknown board polarity " + quoted(*value) + " (normal or inverted)", entry);
          }
      }},
-    {"chip", Value::optional,
-     [](PortSpec& port, std::optional<std::string_view> value, std::string_view entry) {
-         port.chip = address_or(value, kAddress8, tmx7410::kDefaultAddress, "chip address", entry);
-     }},
+    chip_option<PortSpec, kAddress8, tmx7410::kDefaultAddress>(),
     {"eeprom", Value::optional,
      [](PortSpec& port, std::optional<std::string_view> value, std::string_view entry) {
-         port.eeprom =
-             address_or(value, kAddress8, SerialEeprom::kDefaultAddress, "eeprom address", entry);
+         port.eeprom = value ? uint8_t(number_in(*value, kAddress8, "eeprom address", entry))
+                             : SerialEeprom::kDefaultAddress;
      }},
     revision_option<PortSpec>(),
     {"busy", Value::none,
      [](PortSpec& port, std::optional<std::string_view>, std::string_view) { port.busy = true; }},
     silence_option<PortSpec>(),
+    time_option<PortSpec>(),
 };
 
-constexpr OptionRule<HostSpec> kHostOptions[] = {
-    chip7_option<HostSpec>(), revision_option<HostSpec>(), silence_option<HostSpec>()};
+constexpr OptionRule<HostSpec> kHostOptions[] = {chip_option<HostSpec, kAddress7, kHostChipDefault>(),
+                                                 revision_option<HostSpec>(), silence_option<HostSpec>(),
+                                                 time_option<HostSpec>()};
 
 // An adapter's name as the kernel would give it: printable, shorter than its 48-byte field.
 std::string adapter_name(std::string_view text, std::string_view entry) {
@@ -249,9 +310,10 @@ std::string adapter_name(std::string_view text, std::string_view entry) {
 }
 
 constexpr OptionRule<AdapterSpec> kAdapterOptions[] = {
-    chip7_option<AdapterSpec>(),
+    chip_option<AdapterSpec, kAddress7, kHostChipDefault>(),
     revision_option<AdapterSpec>(),
     silence_option<AdapterSpec>(),
+    time_option<AdapterSpec>(),
     {"name", Value::required,
      [](AdapterSpec& adapter, std::optional<std::string_view> value, std::string_view entry) {
          adapter.name = adapter_name(*value, entry);
@@ -272,20 +334,20 @@ std::string_view address_token(std::span<const std::string_view> tokens, std::st
 PortSpec parse_port(std::span<const std::string_view> tokens, std::string_view entry) {
     PortSpec port;
     port.base = uint16_t(number_in(address_token(tokens, entry), kPortBase, "port address", entry));
-    const auto given = apply_options(port, tokens.subspan(2), kPortOptions, entry);
-    if (port.chip && !port.board) fail("chip without board", entry);
+    apply_options(port, tokens.subspan(2), kPortOptions, entry);
+    if (!port.chips.empty() && !port.board) fail("chip without board", entry);
     if (port.eeprom && !port.board) fail("eeprom without board", entry);
-    require_chip_for_its_options(given, port.chip.has_value(), entry);
-    if (port.chip && port.eeprom && *port.chip == *port.eeprom)
-        fail("chip and eeprom both at " + hex(*port.chip, 2), entry);
+    order_chips(port.chips, entry);
+    for (const ChipSpec& chip : port.chips)
+        if (port.eeprom && chip.address == *port.eeprom) fail("chip and eeprom both at " + hex(chip.address, 2), entry);
     return port;
 }
 
 HostSpec parse_host(std::span<const std::string_view> tokens, std::string_view entry) {
     HostSpec host;
     host.base = int32_t(number_in(address_token(tokens, entry), kHostBase, "host address", entry));
-    const auto given = apply_options(host, tokens.subspan(2), kHostOptions, entry);
-    require_chip_for_its_options(given, host.chip.has_value(), entry);
+    apply_options(host, tokens.subspan(2), kHostOptions, entry);
+    order_chips(host.chips, entry);
     return host;
 }
 
@@ -294,8 +356,8 @@ constexpr Range kAdapterNumber{0, 1023, false, "0-1023"};
 AdapterSpec parse_adapter(std::span<const std::string_view> tokens, std::string_view entry) {
     AdapterSpec adapter;
     adapter.number = int(number_in(address_token(tokens, entry), kAdapterNumber, "adapter number", entry));
-    const auto given = apply_options(adapter, tokens.subspan(2), kAdapterOptions, entry);
-    require_chip_for_its_options(given, adapter.chip.has_value(), entry);
+    apply_options(adapter, tokens.subspan(2), kAdapterOptions, entry);
+    order_chips(adapter.chips, entry);
     return adapter;
 }
 
@@ -360,9 +422,11 @@ std::string silences_text(const std::vector<Stretch>& silences) {
     return text;
 }
 
-std::string chip_text(std::optional<uint8_t> chip, uint8_t revision, const std::vector<Stretch>& silences) {
-    if (!chip) return "";
-    return " chip=" + hex(*chip, 2) + " rev=" + hex(revision, 2) + silences_text(silences);
+std::string chips_text(const std::vector<ChipSpec>& chips) {
+    std::string text;
+    for (const ChipSpec& chip : chips)
+        text += " chip=" + hex(chip.address, 2) + " rev=" + hex(chip.revision, 2) + silences_text(chip.silences);
+    return text;
 }
 
 }  // namespace
@@ -372,17 +436,17 @@ std::string canonical_text(const Topology& topology) {
     for (const PortSpec& port : topology.ports) {
         text += "port " + hex(port.base, 4);
         if (port.board) text += port.board == Board::Polarity::normal ? " board=normal" : " board=inverted";
-        text += chip_text(port.chip, port.revision, port.silences);
+        text += chips_text(port.chips);
         if (port.eeprom) text += " eeprom=" + hex(*port.eeprom, 2);
         if (port.busy) text += " busy";
         text += "; ";
     }
     if (const auto& host = topology.host)
-        text += "host " + hex(uint32_t(host->base), 4) + chip_text(host->chip, host->revision, host->silences) + "; ";
+        text += "host " + hex(uint32_t(host->base), 4) + chips_text(host->chips) + "; ";
     for (const AdapterSpec& adapter : topology.adapters) {
         text += "i2c " + std::to_string(adapter.number) + " name=\"" + adapter.name + "\" kind=" +
                 (adapter.kind == I2cAdapter::Kind::usb ? "usb" : "other") +
-                chip_text(adapter.chip, adapter.revision, adapter.silences) + "; ";
+                chips_text(adapter.chips) + "; ";
     }
     return text;
 }

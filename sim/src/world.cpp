@@ -13,27 +13,27 @@
 namespace sim {
 namespace {
 
-std::unique_ptr<VirtualPort> make_port(const PortSpec& spec, const Clock& clock) {
+std::unique_ptr<Tmx7410> chip_of(const ChipSpec& spec, uint8_t address8, const Clock& clock) {
+    auto chip = std::make_unique<Tmx7410>(address8, spec.revision, clock);
+    for (const Stretch& silence : spec.silences) chip->add_silence(silence);
+    return chip;
+}
+
+std::unique_ptr<VirtualPort> make_port(const PortSpec& spec, Clock& clock) {
     std::unique_ptr<Board> board;
     if (spec.board) {
         board = std::make_unique<Board>(*spec.board);
-        if (spec.chip) {
-            auto chip = std::make_unique<Tmx7410>(*spec.chip, spec.revision, clock);
-            for (const Stretch& silence : spec.silences) chip->add_silence(silence);
-            board->add_device(std::move(chip));
-        }
+        for (const ChipSpec& chip : spec.chips) board->add_device(chip_of(chip, chip.address, clock));
         if (spec.eeprom) board->add_device(std::make_unique<SerialEeprom>(*spec.eeprom, clock));
     }
-    return std::make_unique<VirtualPort>(spec.base, std::move(board), spec.busy);
+    return std::make_unique<VirtualPort>(spec.base, std::move(board), spec.busy, BusTime(spec.time, clock));
 }
 
-// The chip of a bus a controller drives, if the spec puts one there.
-template <class Spec>
-std::unique_ptr<Tmx7410> bus_chip(const Spec& spec, const Clock& clock) {
-    if (!spec.chip) return nullptr;
-    auto chip = std::make_unique<Tmx7410>(uint8_t(*spec.chip << 1), spec.revision, clock);
-    for (const Stretch& silence : spec.silences) chip->add_silence(silence);
-    return chip;
+// The chips of a bus a controller drives, which the topology names by 7-bit address.
+std::vector<std::unique_ptr<Tmx7410>> bus_chips(const std::vector<ChipSpec>& specs, const Clock& clock) {
+    std::vector<std::unique_ptr<Tmx7410>> chips;
+    for (const ChipSpec& spec : specs) chips.push_back(chip_of(spec, uint8_t(spec.address << 1), clock));
+    return chips;
 }
 
 }  // namespace
@@ -42,9 +42,11 @@ World::World(std::string_view topology) {
     const Topology parsed = parse_topology(topology);
     topology_key_ = sim::topology_key(canonical_text(parsed));
     for (const PortSpec& spec : parsed.ports) ports_.push_back(make_port(spec, clock_));
-    if (parsed.host) host_ = std::make_unique<HostBus>(parsed.host->base, bus_chip(*parsed.host, clock_));
+    if (const auto& host = parsed.host)
+        host_ = std::make_unique<HostBus>(host->base, bus_chips(host->chips, clock_), BusTime(host->time, clock_));
     for (const AdapterSpec& spec : parsed.adapters)
-        adapters_.push_back(std::make_unique<I2cAdapter>(spec.number, spec.name, spec.kind, bus_chip(spec, clock_)));
+        adapters_.push_back(std::make_unique<I2cAdapter>(spec.number, spec.name, spec.kind, bus_chips(spec.chips, clock_),
+                                                         BusTime(spec.time, clock_)));
 }
 
 void World::share_state(const std::string& path, BoardStateFile::Start start, BoardStateFile::Report report) {
@@ -52,13 +54,16 @@ void World::share_state(const std::string& path, BoardStateFile::Start start, Bo
     const auto add = [&](PersistentDevice* device) {
         if (device) devices.push_back(device);
     };
+    const auto add_chips = [&](const std::vector<Tmx7410*>& chips) {
+        for (Tmx7410* chip : chips) add(chip);
+    };
     for (const auto& port : ports_) {
         if (!port->board()) continue;
-        add(port->board()->chip());
+        add_chips(port->board()->chips());
         add(port->board()->eeprom());
     }
-    if (host_) add(host_->chip());
-    for (const auto& adapter : adapters_) add(adapter->chip());
+    if (host_) add_chips(host_->chips());
+    for (const auto& adapter : adapters_) add_chips(adapter->chips());
     for (PersistentDevice* device : devices) device->share(nullptr);
     state_.reset();
     state_ = std::make_unique<BoardStateFile>(path, topology_key_, devices, start, std::move(report));

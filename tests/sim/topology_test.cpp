@@ -21,25 +21,39 @@ std::string hex(unsigned value) {
     return text;
 }
 
+std::string describe(const std::vector<ChipSpec>& chips) {
+    std::string text;
+    for (const ChipSpec& chip : chips) {
+        text += " chip=" + hex(chip.address) + " rev=" + hex(chip.revision);
+        for (const Stretch& s : chip.silences) {
+            char stretch[64];
+            std::snprintf(stretch, sizeof stretch, " silent=%g-%g", s.from, s.to);
+            text += stretch;
+        }
+    }
+    return text;
+}
+
+std::string describe(std::chrono::nanoseconds time) {
+    return time.count() ? " time=" + std::to_string(time.count()) + "ns" : "";
+}
+
 // One line per entry, every setting spelled out, so a table can say what a text builds.
 std::string describe(const Topology& topology) {
     std::string text;
     for (const PortSpec& port : topology.ports) {
         text += "port " + hex(port.base);
         if (port.board) text += *port.board == Board::Polarity::normal ? " normal" : " inverted";
-        if (port.chip) text += " chip=" + hex(*port.chip) + " rev=" + hex(port.revision);
+        text += describe(port.chips);
         if (port.eeprom) text += " eeprom=" + hex(*port.eeprom);
         if (port.busy) text += " busy";
-        text += "; ";
+        text += describe(port.time) + "; ";
     }
-    if (const auto& host = topology.host) {
-        text += "host " + hex(host->base);
-        if (host->chip) text += " chip=" + hex(*host->chip) + " rev=" + hex(host->revision);
-    }
+    if (const auto& host = topology.host) text += "host " + hex(host->base) + describe(host->chips) + describe(host->time);
     for (const AdapterSpec& adapter : topology.adapters) {
         text += "; i2c " + std::to_string(adapter.number) + " '" + adapter.name + "'";
         text += adapter.kind == I2cAdapter::Kind::usb ? " usb" : " other";
-        if (adapter.chip) text += " chip=" + hex(*adapter.chip) + " rev=" + hex(adapter.revision);
+        text += describe(adapter.chips) + describe(adapter.time);
     }
     return text;
 }
@@ -65,6 +79,23 @@ const GoodCase kGoodCases[] = {
     {"i2c 0", "; i2c 0 'Virtual I2C adapter' usb"},
     {"i2c 3 kind=other chip=0x4C rev=0x21; i2c 1023 name=\"CH341 I2C USB bus 003 device 005\"",
      "; i2c 3 'Virtual I2C adapter' other chip=0x4C rev=0x21; i2c 1023 'CH341 I2C USB bus 003 device 005' usb"},
+    // How long the real bus takes, per port access or per transaction, in any unit.
+    {"port 0x378 board chip time=1.5us", "port 0x378 normal chip=0x5C rev=0x20 time=1500ns; "},
+    {"host 0xB00 chip time=0.4ms", "host 0xB00 chip=0x2E rev=0x20 time=400000ns"},
+    {"i2c 7 name=CH341 time=1ms chip", "; i2c 7 'CH341' usb chip=0x2E rev=0x20 time=1000000ns"},
+    {"port 0x378 time=1ns; port 0x278 time=250ns", "port 0x378 time=1ns; port 0x278 time=250ns; "},
+    {"host 0 time=1s", "host 0x0 time=1000000000ns"},
+    {"host 0 time=2e-4s", "host 0x0 time=200000ns"},
+    {"host 0 time=0.0015ms", "host 0x0 time=1500ns"},
+    {"host 0 time=0us", "host 0x0"},
+    // Several chips on one bus, in address order; rev and silent are the chip's they follow, or
+    // the first chip's when they come before every chip.
+    {"i2c 7 chip=0x2F chip=0x2E rev=0x21 silent=1-2 chip=0x4C silent=3-4 silent=5-6",
+     "; i2c 7 'Virtual I2C adapter' usb chip=0x2E rev=0x21 silent=1-2 chip=0x2F rev=0x20 chip=0x4C rev=0x20 "
+     "silent=3-4 silent=5-6"},
+    {"host 0xB00 rev=0x21 silent=1-2 chip=0x4C chip", "host 0xB00 chip=0x2E rev=0x20 chip=0x4C rev=0x21 silent=1-2"},
+    {"port 0x378 board chip chip=0x5E rev=0x12 eeprom",
+     "port 0x378 normal chip=0x5C rev=0x20 chip=0x5E rev=0x12 eeprom=0xA0; "},
 };
 
 TEST(Topology, GoodTextsBuildWhatTheySay) {
@@ -129,6 +160,25 @@ const BadCase kBadCases[] = {
     {"i2c 7 name=\"CH341 chip", "unclosed quote in 'i2c 7 name=\"CH341 chip'"},
     {"i2c 7 chip=0x80", "chip address 0x80 out of range (0x08-0x77) in 'i2c 7 chip=0x80'"},
     {"i2c 7 rev=0x21", "rev without chip in 'i2c 7 rev=0x21'"},
+    {"port 0x378 time=1.5", "bad time '1.5' (a number and a unit: ns, us, ms or s, e.g. 1.5us) in 'port 0x378 time=1.5'"},
+    {"host 0xB00 time=fast", "bad time 'fast'"},
+    {"host 0xB00 time=ms", "bad time 'ms'"},
+    {"host 0xB00 time=-1ms", "bad time '-1ms'"},
+    {"host 0xB00 time=1.5h", "bad time '1.5h'"},
+    {"host 0xB00 time=0x10us", "bad time '0x10us'"},
+    {"host 0xB00 time=infs", "bad time 'infs'"},
+    {"host 0xB00 time=1e400ms", "bad time '1e400ms'"},
+    {"host 0xB00 time=1 ms", "bad time '1' (a number and a unit: ns, us, ms or s, e.g. 1.5us) in 'host 0xB00 time=1 ms'"},
+    {"i2c 7 time=2s", "time '2s' out of range (0, or 1ns to 1s) in 'i2c 7 time=2s'"},
+    {"i2c 7 time=1001ms", "time '1001ms' out of range"},
+    {"i2c 7 time=0.4ns", "time '0.4ns' out of range"},
+    {"i2c 7 time", "option 'time' needs a value in 'i2c 7 time'"},
+    {"port 0x378 time=1us time=2us", "repeated option 'time'"},
+    {"port 0x378 board chip chip", "two chips at 0x5C in 'port 0x378 board chip chip'"},
+    {"i2c 7 chip=0x2E chip=46", "two chips at 0x2E"},
+    {"host 0xB00 chip rev=0x21 rev=0x22", "repeated option 'rev'"},
+    {"host 0xB00 rev=0x21 chip rev=0x22", "repeated option 'rev'"},
+    {"port 0x378 board chip chip=0xA0 eeprom", "chip and eeprom both at 0xA0"},
 };
 
 TEST(Topology, BadTextsAreRefusedNamingTheBadPart) {
@@ -192,18 +242,31 @@ TEST(ProcessWorldDeathTest, FirstCallBuildsWithItsBuilder) {
 // The shared board's file is chosen by the machine a text describes, not by how it is written.
 TEST(TopologyKeyTest, SameMachineSameKeyOtherMachineOtherKey) {
     const uint64_t standard = World(kDefaultTopology).topology_key();
+    // How fast this process's buses run does not make another board.
     for (const char* same : {"port 0x378 board chip eeprom; port 0x278; host 0xB00 chip",
-                             "  port 888 eeprom=0xA0 chip=0x5C board=normal ;port 0x278;;host 2816 chip=0x2E rev=0x20 "}) {
+                             "  port 888 eeprom=0xA0 chip=0x5C board=normal ;port 0x278;;host 2816 chip=0x2E rev=0x20 ",
+                             "port 0x378 board chip eeprom time=1.5us; port 0x278 time=2us; host 0xB00 chip time=0.4ms"}) {
         SCOPED_TRACE(same);
         EXPECT_EQ(World(same).topology_key(), standard);
     }
     for (const char* other : {"port 0x378 board chip eeprom; port 0x278", "port 0x378 board chip eeprom; port 0x278; host 0xB00 chip rev=0x21",
                               "port 0x378 board=inverted chip eeprom; port 0x278; host 0xB00 chip",
                               "port 0x278; port 0x378 board chip eeprom; host 0xB00 chip",
-                              "port 0x378 board chip eeprom; port 0x278; host 0xB00 chip; i2c 7 chip"}) {
+                              "port 0x378 board chip eeprom; port 0x278; host 0xB00 chip; i2c 7 chip",
+                              "port 0x378 board chip eeprom; port 0x278; host 0xB00 chip chip=0x2F",
+                              "port 0x378 board chip chip=0x5E eeprom; port 0x278; host 0xB00 chip"}) {
         SCOPED_TRACE(other);
         EXPECT_NE(World(other).topology_key(), standard);
     }
+}
+
+// Chips named in another order are the same chips: the shared board keeps each one's registers
+// in the same place.
+TEST(TopologyKeyTest, ChipsInAnotherOrderSameKey) {
+    const char* one_order = "i2c 7 chip=0x2E rev=0x21 chip=0x2F silent=1-2 time=1ms";
+    const char* other_order = "i2c 7 time=2ms chip=0x2F silent=1-2 chip=0x2E rev=0x21";
+    EXPECT_EQ(World(one_order).topology_key(), World(other_order).topology_key());
+    EXPECT_NE(World(one_order).topology_key(), World("i2c 7 chip=0x2E chip=0x2F rev=0x21 silent=1-2").topology_key());
 }
 
 }  // namespace

@@ -1,150 +1,183 @@
 #include "chip_session.h"
 
 #include <climits>
-#include <sstream>
+#include <vector>
 
 #include "chip/chip_registers.h"
-#include "chip/device_search.h"
-#include "chip/link_error.h"
-#include "chip/register_map.h"
-#include "cli/arguments.h"
-#include "cli/failure.h"
-#include "cli/link_choice.h"
-#include "cli/numbers.h"
-#include "cli/register_lookup.h"
-#include "cli/tool.h"
-#include "failures.h"
+#include "chip/connect.h"
+#include "chip/dump_format.h"
+#include "chip/failure.h"
+#include "chip/link_choice.h"
+#include "chip/link_description.h"
+#include "chip/no_answer.h"
+#include "chip/numbers.h"
+#include "chip/register_lookup.h"
+#include "chip/register_writes.h"
+#include "chip/watch_row.h"
 
 namespace py = pybind11;
 
 namespace tmxpy {
 
+namespace chip = evalapp::chip;
+using chip::Failure;
+using chip::FailureKind;
+using chip::hex;
+
+const chip::Wording kPythonWording{
+    .port = "port=",
+    .inverted = "inverted=True",
+    .normal = "inverted=False",
+    .polarity = "inverted= is",
+    .smbus = "smbus=True",
+    .base = "base=",
+    .bus = "bus=",
+    .address = "address=",
+    .celsius = "celsius=True",
+    .raw = "raw=True",
+    .detect = "tmx7410.detect()",
+    .buses = "",
+    .dump = "Chip.dump()",
+    .degrees_example = "chip.write('{}', 90, celsius=True)",
+};
+
 namespace {
 
-namespace chip = evalapp::chip;
-namespace cli = evalapp::cli;
-using cli::hex;
-using cli::key_of;
-
-std::string named(const chip::RegisterEntry& entry) { return hex(entry.address) + " " + key_of(entry); }
-
-const chip::RegisterEntry& temperature_register(const std::string& name, bool celsius) {
-    const chip::RegisterEntry& entry = cli::register_argument(name);
-    if (celsius && !chip::holds_temperature(entry.address))
-        cli::usage_error(named(entry) + " holds no temperature; celsius=True takes the measured temperatures and their limits");
+const chip::RegisterEntry& register_named(const std::string& name, bool celsius) {
+    const chip::RegisterEntry& entry = chip::register_argument(name, kPythonWording);
+    if (celsius) chip::require_temperature(entry, kPythonWording);
     return entry;
 }
 
-// A register access the library failed: the chip did not answer, in what the user asked for.
-template <class Access>
-auto answered(chip::Chip& chip, const std::string& what, Access access) {
-    try {
-        return access();
-    } catch (const chip::ChipBusy&) {
-        throw;
-    } catch (const chip::LinkError& error) {
-        throw NoAnswer(what + " on " + cli::describe(cli::connection_of(chip)) + ": no answer (" +
-                       chip::failure_reason(error).toStdString() + "); check the board, its cable and power");
-    }
-}
-
-}  // namespace
-
-ChipSession::ChipSession(const std::map<std::string, std::string, std::less<>>& options) {
-    cli::Arguments arguments;
-    arguments.options = options;
-    chip_ = cli::connect(cli::link_choice(arguments));
-}
-
-chip::Chip& ChipSession::chip() {
-    if (!chip_) throw Closed("the chip has been closed; open it again with tmx7410.open()");
-    return *chip_;
-}
-
-int ChipSession::read(const std::string& name, bool celsius) {
-    const chip::RegisterEntry& entry = temperature_register(name, celsius);
-    chip::Chip& c = chip();
-    const uint8_t value = answered(c, "reading " + named(entry), [&] { return c.read(entry.address); });
-    return celsius ? chip::decode_temperature(value) : value;
-}
-
-void ChipSession::write(const std::string& name, const py::int_& number, bool celsius) {
-    const chip::RegisterEntry& entry = temperature_register(name, celsius);
-    if (!cli::is_writable(entry)) cli::usage_error(named(entry) + " is read-only; nothing was written");
+// The byte for `number`: 0 to 255, or with `celsius` whole degrees from -128 to 127.
+uint8_t byte_for(const chip::RegisterEntry& entry, const py::int_& number, bool celsius) {
     int overflow = 0;
     const long long value = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
     const int low = celsius ? -128 : 0, high = celsius ? 127 : 255;
     if (overflow != 0 || value < low || value > high)
-        cli::usage_error("value for " + named(entry) + " " + py::repr(number).cast<std::string>() + " is out of range: " +
-                         (celsius ? "whole degrees from -128 to 127" : "a byte from 0 to 255"));
-    const uint8_t byte = celsius ? chip::encode_temperature(int(value)) : uint8_t(value);
+        chip::usage_error("value for " + chip::register_label(entry) + " " + py::repr(number).cast<std::string>() +
+                          " is out of range: " + (celsius ? "whole degrees from -128 to 127" : "a byte from 0 to 255"));
+    return celsius ? chip::encode_temperature(int(value)) : uint8_t(value);
+}
+
+// Writes and reads back, each access named should the chip not answer; gives what it holds.
+uint8_t write_and_read_back(chip::Chip& c, const chip::RegisterEntry& entry, uint8_t byte) {
+    const std::string label = chip::register_label(entry);
+    chip::answered(c, "writing " + hex(byte) + " to " + label, [&] { c.write(entry.address, byte); });
+    return chip::answered(c, "reading back " + label, [&] { return c.read(entry.address); });
+}
+
+std::string mismatch_text(const chip::RegisterEntry& entry, uint8_t written, uint8_t held) {
+    return chip::register_label(entry) + ": wrote " + hex(written) + ", the chip holds " + hex(held);
+}
+
+py::object or_none(const std::optional<chip::WatchValues>& values, auto field) {
+    return values ? py::object(py::int_((*values).*field)) : py::object(py::none());
+}
+
+}  // namespace
+
+ChipSession::ChipSession(const LinkKeywords& link) {
+    const chip::LinkRequest request{.port = link.port,
+                                    .smbus = link.smbus,
+                                    .bus = link.bus,
+                                    .inverted = link.inverted,
+                                    .base = link.base,
+                                    .address7 = link.address};
+    chip_ = chip::connect(chip::choose_link(request, kPythonWording), kPythonWording);
+}
+
+chip::Chip& ChipSession::chip() const {
+    if (!chip_) throw Failure(FailureKind::closed, "the chip has been closed; open it again with tmx7410.open()");
+    return *chip_;
+}
+
+int ChipSession::read(const std::string& name, bool celsius) {
+    const chip::RegisterEntry& entry = register_named(name, celsius);
     chip::Chip& c = chip();
-    answered(c, "writing " + hex(byte) + " to " + named(entry), [&] { c.write(entry.address, byte); });
-    const uint8_t held = answered(c, "reading back " + named(entry), [&] { return c.read(entry.address); });
-    // Interrupt Status clears the bits written as 1: what it holds after is not what was written.
-    if (held != byte && !chip::clears_on_one(entry))
-        throw Mismatch(named(entry) + ": wrote " + hex(byte) + ", the chip holds " + hex(held));
+    const uint8_t value =
+        chip::answered(c, "reading " + chip::register_label(entry), [&] { return c.read(entry.address); });
+    return celsius ? chip::decode_temperature(value) : value;
+}
+
+void ChipSession::write(const std::string& name, const py::int_& number, bool celsius, bool raw) {
+    chip::require_bytes_or_degrees(raw, celsius, kPythonWording);
+    const chip::RegisterEntry& entry = register_named(name, celsius);
+    chip::require_writable(entry);
+    const uint8_t byte = byte_for(entry, number, celsius);
+    if (!celsius) chip::refuse_negative_byte(entry, byte, raw, kPythonWording);
+    const uint8_t held = write_and_read_back(chip(), entry, byte);
+    if (chip::read_back_differs(entry, byte, held)) throw Failure(FailureKind::mismatch, mismatch_text(entry, byte, held));
 }
 
 std::pair<int, int> ChipSession::temperatures() {
     chip::Chip& c = chip();
-    const chip::TemperatureBytes t = answered(c, "reading the temperatures", [&] { return chip::read_temperatures(c); });
+    const chip::TemperatureBytes t =
+        chip::answered(c, "reading the temperatures", [&] { return chip::read_temperatures(c); });
     return {chip::decode_temperature(t.internal), chip::decode_temperature(t.external)};
 }
 
-py::tuple ChipSession::monitor() {
+py::tuple ChipSession::watch_row() {
+    const chip::WatchRow row = chip::read_watch_row(chip());
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(row.time.time_since_epoch()).count();
+    return py::make_tuple(ms, or_none(row.values, &chip::WatchValues::internal_c),
+                          or_none(row.values, &chip::WatchValues::external_c),
+                          or_none(row.values, &chip::WatchValues::fan_drive),
+                          or_none(row.values, &chip::WatchValues::interrupt_status), std::string(row.status()));
+}
+
+std::string ChipSession::dump() {
     chip::Chip& c = chip();
-    return answered(c, "reading the temperatures, fan drive and interrupt status", [&] {
-        const chip::TemperatureBytes t = chip::read_temperatures(c);
-        const uint8_t fan_drive = c.read(chip::reg::kAnalogOutput);
-        const uint8_t status = chip::read_interrupt_status(c);
-        return py::make_tuple(chip::decode_temperature(t.internal), chip::decode_temperature(t.external), fan_drive,
-                              status);
-    });
+    return chip::dump_json(chip::answered(c, "reading the registers", [&] { return chip::read_all_registers(c); }));
 }
 
-std::vector<std::string> ChipSession::link_words() {
-    const cli::Connection c = cli::connection_of(chip());
-    std::vector<std::string> words;
-    if (c.adapter) words = {"--bus", std::to_string(c.adapter->number)};
-    else if (c.parallel_port) words = {"--port", hex(c.port, 3), c.inverted ? "--inverted" : "--normal"};
-    else words = {"--smbus", "--base", hex(c.port, 3)};
-    words.insert(words.end(), {"--address", hex(c.address7)});
-    return words;
+py::list ChipSession::load(const std::string& json) {
+    chip::LoadPlan plan;
+    try {
+        plan = chip::plan_load(json);
+    } catch (const chip::BadDump& bad) {
+        chip::usage_error(std::string("load: ") + bad.what() + "; give a dump as Chip.dump() gives it");
+    }
+    chip::Chip& c = chip();
+    py::list written;
+    std::string mismatches;
+    for (const chip::RegisterValue& p : plan.writes) {
+        const uint8_t held = write_and_read_back(c, *p.entry, p.value);
+        written.append(py::make_tuple(chip::key_of(*p.entry), p.value));
+        if (held != p.value) mismatches += (mismatches.empty() ? "" : "; ") + mismatch_text(*p.entry, p.value, held);
+    }
+    if (!mismatches.empty()) throw Failure(FailureKind::mismatch, "load: " + mismatches);
+    return written;
 }
 
-std::string ChipSession::description() { return cli::describe(cli::connection_of(chip())); }
+std::string ChipSession::description() const { return chip::plain_text(chip::describe(chip())); }
 
 py::tuple detect(bool parallel, bool smbus, bool i2c) {
     chip::SearchMedia media{parallel, smbus, i2c};
     if (media.ticked() == 0) media = {true, true, true};
-    cli::ChipSearch search(chip::Library(), media, std::nullopt);
+    chip::ChipSearch search(chip::Library(), media, std::nullopt);
     py::list finds;
     for (int index = 0; index < search.count(); ++index) {
         const std::unique_ptr<chip::Chip> found = search.use(index);
-        const cli::Connection where = cli::connection_of(*found);
+        const chip::LinkDescription where = chip::describe(*found);
         const uint8_t revision = found->read(chip::reg::kRevision);
+        const bool adapter = where.medium == chip::Medium::i2c_adapter;
+        const auto polarity = chip::polarity_name(where);
         py::dict find;
-        find["medium"] = where.adapter ? "i2c" : where.parallel_port ? "parallel" : "smbus";
-        find["port"] = where.adapter ? py::object(py::none()) : py::object(py::int_(where.port));
-        find["polarity"] = where.parallel_port ? py::object(py::str(where.inverted ? "inverted" : "normal"))
-                                               : py::object(py::none());
-        find["bus"] = where.adapter ? py::object(py::int_(where.adapter->number)) : py::object(py::none());
+        find["medium"] = std::string(chip::medium_name(where.medium));
+        find["port"] = adapter ? py::object(py::none()) : py::object(py::int_(chip::detect_port(where)));
+        find["polarity"] = polarity ? py::object(py::str(std::string(*polarity))) : py::object(py::none());
+        find["bus"] = adapter ? py::object(py::int_(where.adapter.number)) : py::object(py::none());
         find["address"] = where.address7;
         find["revision"] = revision;
-        find["description"] = cli::describe(where);
+        find["description"] = chip::plain_text(where);
+        find["line"] = chip::detect_line(where, revision);
         finds.append(find);
     }
     py::list places, causes;
     for (const QString& place : search.places()) places.append(place.toStdString());
     for (const QString& cause : search.causes()) causes.append(cause.toStdString());
     return py::make_tuple(finds, places, causes);
-}
-
-py::tuple run_tool(const std::vector<std::string>& words) {
-    std::ostringstream out, err;
-    const int code = cli::run(words, out, err);
-    return py::make_tuple(code, out.str(), err.str());
 }
 
 }  // namespace tmxpy

@@ -1,49 +1,62 @@
 #pragma once
-// One chip opened from Python: the link set up by the command-line tool's own code, then every
-// access through the program's chip object, register map and register helpers.
+// One chip opened from Python, on the core every interface shares: the link chosen and set up,
+// the register map and its refusals, the dump format and the watch row, each failure raised as
+// its tmx7410 exception, worded in Python's terms.
 
 #include <pybind11/pybind11.h>
 
-#include <map>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "chip/chip.h"
-#include "cli/connection.h"
+#include "chip/wording.h"
 
 namespace tmxpy {
 
+// Python's words for the core's messages: keywords and calls, never the tool's options.
+extern const evalapp::chip::Wording kPythonWording;
+
+struct LinkKeywords {
+    std::optional<uint32_t> port;
+    std::optional<bool> inverted;
+    bool smbus = false;
+    std::optional<uint32_t> base;
+    std::optional<std::string> bus;
+    std::optional<uint32_t> address;
+};
+
 class ChipSession {
 public:
-    // The link options as the tool takes them ("--port" -> "0x378", "--smbus" -> ""); none:
-    // the TMX7410_* variables, else the first chip the search finds.
-    explicit ChipSession(const std::map<std::string, std::string, std::less<>>& options);
+    // None of the link given: the TMX7410_* variables, else the first chip the search finds.
+    explicit ChipSession(const LinkKeywords& link);
 
     // A register by name or address, as the tool names them; `celsius`: a temperature in degrees.
     int read(const std::string& name, bool celsius);
-    // Writes and reads back; Mismatch when the chip holds another value.
-    void write(const std::string& name, const pybind11::int_& value, bool celsius);
+    // Writes and reads back; Mismatch when the chip holds another value. The tool's refusals.
+    void write(const std::string& name, const pybind11::int_& value, bool celsius, bool raw);
     // Both measured temperatures, internal first, in degrees.
     std::pair<int, int> temperatures();
-    // Internal and external in degrees, fan drive, interrupt status: one watch row.
-    pybind11::tuple monitor();
-    // The options that name this very chip to the tool ("--port", "0x378", "--normal", ...).
-    std::vector<std::string> link_words();
-    std::string description();
+    // One watch row: (milliseconds since 1970 UTC, internal_c, external_c, fan_drive,
+    // interrupt_status, status), the values None when the chip did not answer.
+    pybind11::tuple watch_row();
+    // Every register of the map as the dump's JSON text.
+    std::string dump();
+    // Writes the writable registers of a dump's JSON text back; gives (key, value) per write.
+    pybind11::list load(const std::string& json);
+    std::string description() const;
     void close() { chip_.reset(); }
     bool closed() const { return !chip_; }
 
 private:
-    evalapp::chip::Chip& chip();
+    evalapp::chip::Chip& chip() const;
     std::unique_ptr<evalapp::chip::Chip> chip_;
 };
 
 // What the device search finds, as the tool's detect lists it: (one dict per chip, the places
 // searched, why each medium found nothing).
 pybind11::tuple detect(bool parallel, bool smbus, bool i2c);
-
-// Runs one command line of the tool in this process; gives (exit code, out, err).
-pybind11::tuple run_tool(const std::vector<std::string>& words);
 
 }  // namespace tmxpy

@@ -45,7 +45,8 @@ public:
 
     Lines lines() const { return wire_; }  // what the wire carries
     Polarity polarity() const { return polarity_; }
-    Tmx7410* chip() { return chip_; }           // first TMX7410 on the board, or null
+    Tmx7410* chip() { return chips_.empty() ? nullptr : chips_.front(); }  // the first TMX7410, or null
+    const std::vector<Tmx7410*>& chips() const { return chips_; }          // every TMX7410, as added
     SerialEeprom* eeprom() { return eeprom_; }  // first serial EEPROM, or null
 
 private:
@@ -59,7 +60,7 @@ private:
     Lines wire_;
     std::vector<std::unique_ptr<ByteDevice>> devices_;
     std::vector<BitSlave> slaves_;  // one per device, same order
-    Tmx7410* chip_ = nullptr;
+    std::vector<Tmx7410*> chips_;
     SerialEeprom* eeprom_ = nullptr;
 };
 

@@ -9,6 +9,7 @@ struct Stretch {
     double from = 0.0;
     double to = 0.0;
     bool contains(double t) const { return t >= from && t < to; }
+    friend bool operator==(const Stretch&, const Stretch&) = default;
 };
 
 class Clock {

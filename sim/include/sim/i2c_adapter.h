@@ -11,7 +11,7 @@ namespace sim {
 class I2cAdapter : public ByteDataBus {
 public:
     enum class Kind { usb, other };
-    I2cAdapter(int number, std::string name, Kind kind, std::unique_ptr<Tmx7410> chip);
+    I2cAdapter(int number, std::string name, Kind kind, Chips chips, BusTime time);
     int number() const { return number_; }
     const std::string& name() const { return name_; }
     Kind kind() const { return kind_; }

@@ -12,6 +12,7 @@
 // Control (offset 2): reads back what was written (0x00 at power-up).
 // Any other offset reads 0xFF and ignores writes. Every access works whether or not the port
 // is claimed; claims only tell whether another driver holds it.
+// Every register access, answered or not, takes the port's time (BusTime); claims take none.
 // A port can be told to stop answering (fail_from): its accesses then throw PortFailure, as a
 // port whose card or cable gave out; the service reports that as a failing call.
 
@@ -22,6 +23,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "sim/bus_time.h"
 #include "sim/lines.h"
 
 namespace sim {
@@ -59,7 +61,7 @@ struct PortFailure : std::runtime_error {
 
 class VirtualPort {
 public:
-    VirtualPort(uint16_t base, std::unique_ptr<Board> board, bool busy);
+    VirtualPort(uint16_t base, std::unique_ptr<Board> board, bool busy, BusTime time = {});
     ~VirtualPort();
     VirtualPort(const VirtualPort&) = delete;
     VirtualPort& operator=(const VirtualPort&) = delete;
@@ -67,6 +69,7 @@ public:
     uint16_t base() const { return base_; }
     Board* board() { return board_.get(); }
     bool busy() const { return busy_; }
+    const BusTime& time() const { return time_; }
 
     bool claim();  // refused while the port is busy (another driver holds it)
     void release();
@@ -100,6 +103,7 @@ private:
     uint16_t base_;
     std::unique_ptr<Board> board_;
     bool busy_;
+    BusTime time_;
     uint8_t data_ = 0;
     uint8_t control_ = 0;
     PortStats stats_;

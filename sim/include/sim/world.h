@@ -3,31 +3,38 @@
 // their boards, its host SMBus, one simulated clock, and the optional line trace.
 //
 // Topology text (the platform's VELA_VIRTUAL_BOARD), entries separated by ';':
-//   port ADDR [board[=normal|inverted]] [chip[=ADDR8]] [rev=BYTE] [eeprom[=ADDR8]] [busy]
-//   host ADDR [chip[=ADDR7]] [rev=BYTE]
-//   i2c N [name=TEXT] [kind=usb|other] [chip[=ADDR7]] [rev=BYTE]
+//   port ADDR [board[=normal|inverted]] [chip[=ADDR8] [rev=BYTE] [silent=FROM-TO]...]... [eeprom[=ADDR8]]
+//             [busy] [time=DURATION]
+//   host ADDR [chip[=ADDR7] [rev=BYTE] [silent=FROM-TO]...]... [time=DURATION]
+//   i2c N [name=TEXT] [kind=usb|other] [chip[=ADDR7] [rev=BYTE] [silent=FROM-TO]...]... [time=DURATION]
 // e.g. the default "port 0x378 board chip eeprom; port 0x278; host 0xB00 chip".
 //
-// Tokens are separated by blanks; options come in any order, each at most once; blank
-// entries are skipped, so an empty text means no ports and no host. Numbers are written as
-// in C: 0x hexadecimal, a leading 0 octal, otherwise decimal.
+// Tokens are separated by blanks; options come in any order, each at most once, except that
+// chip may repeat, each at its own address, and a chip's rev and silent are those of the chip
+// given before them (of the first chip when they come before every chip). Blank entries are
+// skipped, so an empty text means no ports and no host. Numbers are written as in C: 0x
+// hexadecimal, a leading 0 octal, otherwise decimal.
 //   port ADDR   a parallel port whose registers sit at ADDR..ADDR+2 (ADDR 0x0000-0xFFFD;
 //               no two ports may share an address)
 //     board     an evaluation board on it; "board" alone is a normal (non-inverted) board
 //     chip      a TMX7410 on the board, 8-bit address (even, 0x10-0xEE, default 0x5C)
 //     rev       the chip's revision register (default 0x20)
+//     silent    a stretch of seconds since the process started in which the chip answers nothing
 //     eeprom    a serial EEPROM on the board, 8-bit address (even, 0x10-0xEE, default 0xA0)
 //     busy      another driver holds the port: every claim is refused
+//     time      how long each register access takes, as a number and a unit (ns, us, ms, s;
+//               0 or 1ns to 1s; default 0: as fast as the machine goes)
 //   host ADDR   the host SMBus controller at base ADDR (0x0000-0xFFFF); at most one
 //     chip      a TMX7410 on it, 7-bit address (0x08-0x77, default 0x2E)
-//     rev       its revision register (default 0x20)
+//     rev, silent as for a port's chip
+//     time      how long each transaction takes
 //   i2c N       an I2C adapter that is not the chipset's SMBus, the kernel's i2c-N (0-1023; no two
 //               alike, and not 0 beside a host, which is i2c-0)
 //     name      its name as the kernel gives it (1-47 printable characters; in double quotes
 //               when it has blanks; default "Virtual I2C adapter")
 //     kind      usb (a USB-I2C bridge, the default) or other
-//     chip, rev as for the host
-// chip and eeprom need board, rev needs chip. Anything else is a TopologyError naming
+//     chip, rev, silent, time as for the host
+// chip and eeprom need board, rev and silent need chip. Anything else is a TopologyError naming
 // the bad part and its entry, e.g. "unknown option 'foo' in 'port 0x378 foo'".
 
 #include <cstdint>

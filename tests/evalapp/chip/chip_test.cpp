@@ -6,7 +6,7 @@
 
 #include "chip/chip.h"
 #include "chip/link_error.h"
-#include "chip/link_text.h"
+#include "chip/link_description.h"
 #include "sim/i2c_adapter.h"
 #include "sim/tmx7410.h"
 #include "i2c_trace.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "chip/register_map.h"
-#include "cli/register_lookup.h"
+#include "chip/register_lookup.h"
 
 namespace evalapp::test {
 namespace {
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CompletionRegisters, AreTheMapsNames) {
     std::string names;
     std::vector<std::string> keys;
-    for (const chip::RegisterEntry& entry : chip::register_map()) keys.push_back(cli::key_of(entry));
+    for (const chip::RegisterEntry& entry : chip::register_map()) keys.push_back(chip::key_of(entry));
     std::sort(keys.begin(), keys.end());
     for (const std::string& key : keys) names += key + "\n";
     EXPECT_EQ(completions({"tmx7410", "get", ""}), names);

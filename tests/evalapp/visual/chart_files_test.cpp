@@ -94,7 +94,12 @@ TEST_F(ChartFiles, ThePictureLeavesOutTheReadoutItsLineAndTheEmptyChartsHint) {
     ASSERT_TRUE(chart().cursor_shown());
     const QString readout = chart().readout();
     ASSERT_TRUE(chart().export_png(with));
-    EXPECT_EQ(QImage(with), QImage(without)) << "the readout or its line is on the picture";
+    // Below the title, which carries the time of the export to the second.
+    const auto plot_part = [&](const QString& path) {
+        const QImage image(path);
+        return image.copy(0, title, image.width(), image.height() - title);
+    };
+    EXPECT_EQ(plot_part(with), plot_part(without)) << "the readout or its line is on the picture";
     EXPECT_TRUE(chart().cursor_shown());
     EXPECT_EQ(chart().readout(), readout);
 }

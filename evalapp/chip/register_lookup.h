@@ -9,15 +9,14 @@
 #include <vector>
 
 #include "chip/register_map.h"
+#include "chip/wording.h"
 
-namespace evalapp::cli {
-
-using chip::RegisterEntry;
+namespace evalapp::chip {
 
 // The map's entry for an address; null when the map has none.
 const RegisterEntry* entry_at(uint8_t address);
 // Throws a usage Failure naming the text when no register of the map answers to it.
-const RegisterEntry& register_argument(std::string_view text);
+const RegisterEntry& register_argument(std::string_view text, const Wording& wording);
 
 // A name to type: the caption in lower case, its words joined by dashes ("ext-temp-high").
 std::string key_of(const RegisterEntry& entry);
@@ -25,4 +24,4 @@ bool is_writable(const RegisterEntry& entry);
 // The names of the bits set in `value`, bit 0 first.
 std::vector<std::string> bits_set(const RegisterEntry& entry, uint8_t value);
 
-}  // namespace evalapp::cli
+}  // namespace evalapp::chip

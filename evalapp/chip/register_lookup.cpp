@@ -1,12 +1,12 @@
-#include "cli/register_lookup.h"
+#include "chip/register_lookup.h"
 
 #include <cctype>
 
-#include "cli/failure.h"
-#include "cli/numbers.h"
-#include "vela/kernel/settings.h"
+#include "chip/failure.h"
+#include "chip/numbers.h"
+#include "vela/text/quoted.h"
 
-namespace evalapp::cli {
+namespace evalapp::chip {
 
 namespace {
 
@@ -21,7 +21,7 @@ std::string folded(std::string_view text) {
 const RegisterEntry* entry_named(std::string_view text) {
     const std::string wanted = folded(text);
     if (wanted.empty()) return nullptr;
-    for (const RegisterEntry& entry : chip::register_map())
+    for (const RegisterEntry& entry : register_map())
         if (folded(entry.panel_caption) == wanted || folded(entry.current_name) == wanted) return &entry;
     return nullptr;
 }
@@ -29,24 +29,25 @@ const RegisterEntry* entry_named(std::string_view text) {
 }  // namespace
 
 const RegisterEntry* entry_at(uint8_t address) {
-    for (const RegisterEntry& entry : chip::register_map())
+    for (const RegisterEntry& entry : register_map())
         if (entry.address == address) return &entry;
     return nullptr;
 }
 
-const RegisterEntry& register_argument(std::string_view text) {
+const RegisterEntry& register_argument(std::string_view text, const Wording& wording) {
+    const std::string lister = std::string(wording.dump) + " lists them all";
     if (const auto address = parse_hex(text, 0xFF)) {
         if (const RegisterEntry* entry = entry_at(uint8_t(*address))) return *entry;
-        usage_error("no register of the TMX7410 at " + hex(*address) + "; tmx7410 dump lists them all");
+        usage_error("no register of the TMX7410 at " + hex(*address) + "; " + lister);
     }
     if (const RegisterEntry* entry = entry_named(text)) return *entry;
-    usage_error("unknown register " + vela::settings::quoted(text) +
-                "; give its address in hexadecimal or its name (tmx7410 dump lists them all)");
+    usage_error("unknown register " + vela::text::quoted(text) +
+                "; give its address in hexadecimal or its name (" + lister + ")");
 }
 
 std::string key_of(const RegisterEntry& entry) { return std::string(entry.chip->key); }
 
-bool is_writable(const RegisterEntry& entry) { return entry.access == chip::Access::read_write; }
+bool is_writable(const RegisterEntry& entry) { return entry.access == Access::read_write; }
 
 std::vector<std::string> bits_set(const RegisterEntry& entry, uint8_t value) {
     std::vector<std::string> names;
@@ -55,4 +56,4 @@ std::vector<std::string> bits_set(const RegisterEntry& entry, uint8_t value) {
     return names;
 }
 
-}  // namespace evalapp::cli
+}  // namespace evalapp::chip

@@ -1,11 +1,11 @@
-#include "cli/json_keys.h"
+#include "chip/json_keys.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <set>
 #include <vector>
 
-namespace evalapp::cli {
+namespace evalapp::chip {
 
 namespace {
 
@@ -53,4 +53,4 @@ std::optional<std::string> repeated_key(std::string_view json) {
     return std::nullopt;
 }
 
-}  // namespace evalapp::cli
+}  // namespace evalapp::chip

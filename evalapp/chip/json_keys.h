@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace evalapp::cli {
+namespace evalapp::chip {
 
 // The first key some object of `json` (well-formed JSON) names twice; nothing when none does.
 std::optional<std::string> repeated_key(std::string_view json);
 
-}  // namespace evalapp::cli
+}  // namespace evalapp::chip
