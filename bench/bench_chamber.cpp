@@ -6,7 +6,8 @@
 // alone (a bridge: four transfers a reading; a port: the accesses the board counted, 1.5 us
 // each), and by the readings a second one chip of that bus gets read on its own, in a loop, with
 // the library's own time per access in it. Then how long after a reading's time stamp its first
-// read was done (one transfer's time when the stamp is right), and the process's CPU use.
+// read was done (one transfer's time when the stamp is right; more is the stamp early, or the
+// thread late from a wait), and the process's CPU use.
 //
 //   bench_chamber [--seconds=60] [--timing=on|off]
 //
@@ -145,8 +146,16 @@ WatchRow read_noting_the_first(Chip& chip) {
 struct Tally {
     uint64_t readings = 0;
     uint64_t no_answer = 0;
-    double largest_gap = 0.0;  // seconds from the stamp to the first read done
+    std::vector<double> gaps;  // seconds from each answered reading's stamp to its first read done
 };
+
+// The gap below which `share` of the gaps lie, in milliseconds.
+double gap_ms(std::vector<double> gaps, double share) {
+    if (gaps.empty()) return 0.0;
+    const auto at = gaps.begin() + std::ptrdiff_t(std::min(gaps.size() - 1, std::size_t(double(gaps.size()) * share)));
+    std::nth_element(gaps.begin(), at, gaps.end());
+    return *at * 1e3;
+}
 
 }  // namespace
 
@@ -169,7 +178,7 @@ int main(int argc, char** argv) {
         Tally& t = tallies[std::size_t(r.chip)];
         ++t.readings;
         if (!r.row.values) ++t.no_answer;
-        else t.largest_gap = std::max(t.largest_gap, gap);
+        else t.gaps.push_back(gap);
     });
 
     // One chip of each kind read on its own, in a loop on this thread: what the bus gives alone.
@@ -199,8 +208,8 @@ int main(int argc, char** argv) {
     if (options.timing) std::printf(", %.3f ms a reading at 1.5 us an access", port_reading_time * 1e3);
     std::printf("\none chip read alone: %.1f readings a second on a parallel port, %.1f on a bridge\n", port_alone,
                 bridge_alone);
-    std::printf("%-24s %10s %10s %10s %8s %10s %8s %12s %10s\n", "chip", "readings", "per s", "bus time", "of it",
-                "alone", "of it", "largest gap", "no answer");
+    std::printf("%-24s %9s %8s %9s %7s %8s %7s %22s %9s\n", "chip", "readings", "per s", "bus time", "of it",
+                "alone", "of it", "gap ms: median p99 max", "no answer");
     bool all_within = true;
     for (int c = 0; c < acquisition.size(); ++c) {
         const Tally& t = tallies[std::size_t(c)];
@@ -217,12 +226,14 @@ int main(int argc, char** argv) {
             std::snprintf(bus_share, sizeof bus_share, "%.1f%%", 100.0 * rate / allowed);
             all_within = all_within && rate >= 0.9 * alone_share;
         }
-        std::printf("%-24s %10llu %10.1f %10s %8s %10.1f %7.1f%% %9.3f ms %10llu\n", name.c_str(),
+        std::printf("%-24s %9llu %8.1f %9s %7s %8.1f %6.1f%% %8.3f %6.3f %6.3f %9llu\n", name.c_str(),
                     static_cast<unsigned long long>(t.readings), rate, bus_time, bus_share, alone_share,
-                    100.0 * rate / alone_share, t.largest_gap * 1e3, static_cast<unsigned long long>(t.no_answer));
+                    100.0 * rate / alone_share, gap_ms(t.gaps, 0.5), gap_ms(t.gaps, 0.99), gap_ms(t.gaps, 1.0),
+                    static_cast<unsigned long long>(t.no_answer));
     }
     if (options.timing)
-        std::printf("one transfer: %.3f ms on a parallel port (a register read), %.3f ms on a bridge\n",
+        std::printf("gap: from a reading's time stamp to its first read done, one transfer when the stamp is right:\n"
+                    "  %.3f ms on a parallel port (a register read), %.3f ms on a bridge\n",
                     port_reading_time / 4.0 * 1e3, kBridgeTransfer * 1e3);
     std::printf("CPU: %.2f s in %.1f s, %.1f %% of one core\n", cpu, wall, 100.0 * cpu / wall);
     if (options.timing)
