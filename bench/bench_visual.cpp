@@ -2,7 +2,9 @@
 // (four reads and the display updates with the fan trace, limit lines and events on, the
 // chart's repaint left to its own timer), a repaint
 // after an hour of ticks, a day of 1 ms ticks (memory, drawing a day down to a second, an
-// hour's export), and how soon the main window answers a click while the display runs.
+// hour's export), and how soon the main window answers a click while the display runs, on the
+// default board and on a slow one: a chamber of eight chips on buses that take the real ones'
+// time, the display watching a chip on a USB-I2C bridge (1 ms a transfer, four a tick).
 
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
@@ -22,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "chip/acquisition.h"
 #include "chip/chip.h"
 #include "chip/link_error.h"
 #include "mainwin/main_form.h"
@@ -70,6 +73,25 @@ std::unique_ptr<evalapp::chip::Chip> chip_on(bool parallel_port, bool shared = f
         library, evalapp::chip::Link{.medium = parallel_port ? Medium::printer_port : Medium::host_smbus,
                                      .port_address = 0x378,
                                      .device_address = uint8_t(parallel_port ? 0x5C : 0x2E)});
+}
+
+// The slow board: two boards on LPC parallel ports (1.5 us a port access) and six chips each on
+// a USB-I2C bridge of its own, i2c-1 to i2c-6 (1 ms a transfer).
+constexpr const char* kChamber =
+    "port 0x378 board chip time=1.5us; port 0x278 board chip time=1.5us; i2c 1 chip time=1ms; i2c 2 chip time=1ms; "
+    "i2c 3 chip time=1ms; i2c 4 chip time=1ms; i2c 5 chip time=1ms; i2c 6 chip time=1ms";
+
+evalapp::chip::Link bridge_link(int number) {
+    evalapp::chip::Link link{.medium = evalapp::chip::Medium::i2c_adapter, .device_address = 0x2E};
+    link.adapter.number = number;
+    link.adapter.kind = evalapp::chip::Adapter::Kind::usb;
+    return link;
+}
+
+// The chip on the chamber's first bridge.
+std::unique_ptr<evalapp::chip::Chip> chip_in_chamber() {
+    sim::reset_process_world(kChamber);
+    return std::make_unique<evalapp::chip::Chip>(evalapp::chip::Library(), bridge_link(1));
 }
 
 double resident_mb() {
@@ -191,10 +213,28 @@ void BM_ChartDay(benchmark::State& state) {
 
 // The main window on the visual display with its timer running; each iteration clicks a
 // channel label (a posted press and release, as the window system delivers them) and times
-// until the click's handler has run.
+// until the click's handler has run. Argument: 0 the default board's chip on the parallel port,
+// 1 the slow board's chip on a bridge, 2 the same with the slow board's seven other chips
+// watched by an acquisition of their own.
 void BM_ClickWhileRunning(benchmark::State& state) {
     evalapp::mainwin::MainForm form;
-    form.use_chip(chip_on(true));
+    form.use_chip(state.range(0) >= 1 ? chip_in_chamber() : chip_on(true));
+    // Argument 2: the chamber's seven other chips watched as well, each as fast as its bus allows.
+    evalapp::chip::Acquisition chamber;
+    if (state.range(0) == 2) {
+        evalapp::chip::Library library;
+        const auto engine = library.engine();
+        evalapp::chip::check(engine->put_DataInverted(VARIANT_FALSE), "DataInverted");
+        evalapp::chip::check(engine->put_RepeatedStart(VARIANT_TRUE), "RepeatedStart");
+        for (int32_t port : {0x378, 0x278})
+            chamber.add(std::make_shared<evalapp::chip::Chip>(
+                            library, evalapp::chip::Link{.medium = evalapp::chip::Medium::printer_port,
+                                                         .port_address = port, .device_address = 0x5C}),
+                        {});
+        for (int bridge = 2; bridge <= 6; ++bridge)
+            chamber.add(std::make_shared<evalapp::chip::Chip>(library, bridge_link(bridge)), {});
+        chamber.start();
+    }
     form.show();
     form.tabs().setCurrentIndex(2);
     evalapp::visual::VisualTab& tab = form.visual_tab();
@@ -229,6 +269,11 @@ void BM_ClickWhileRunning(benchmark::State& state) {
     std::sort(latencies.begin(), latencies.end());
     state.counters["max_ms"] = latencies.back();
     state.counters["median_ms"] = latencies[latencies.size() / 2];
+    state.counters["p99_ms"] = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
+    state.SetLabel(state.range(0) == 0   ? "default board, parallel port"
+                   : state.range(0) == 1 ? "slow board, a chip on a USB bridge"
+                                         : "slow board, a chip on a USB bridge, seven others watched too");
+    chamber.stop();
     state.counters["ticks_per_s"] = double(tab.strip_chart().history().size()) / (double(clock.elapsed()) / 1e3);
 }
 
@@ -247,8 +292,11 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_ChartRepaint", BM_ChartRepaint)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ClickWhileRunning", BM_ClickWhileRunning)
+        ->Arg(0)
+        ->Arg(1)
+        ->Arg(2)
         ->UseManualTime()
-        ->Iterations(100)
+        ->Iterations(200)
         ->Unit(benchmark::kMillisecond);
     // Minutes of feeding: run it on its own with --benchmark_filter=ChartDay.
     benchmark::RegisterBenchmark("BM_ChartDay", BM_ChartDay)->Iterations(1)->Unit(benchmark::kSecond);

@@ -127,7 +127,7 @@ void MainForm::show_legacy_wizard() { search::legacy::show_legacy_wizard(this); 
 
 void MainForm::search_again() {
     if (search_again_) return search_again_->activateWindow();
-    QTimer& plotting = visual_->visual_timer();
+    visual::VisualTimer& plotting = visual_->visual_timer();
     const bool was_plotting = plotting.isActive();
     plotting.stop();
     read_write_->stop_continuous_reading();

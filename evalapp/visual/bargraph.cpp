@@ -18,7 +18,11 @@ uint8_t limit_byte(double value) {
 
 void Bargraph::update_gauge(chip::Chip& chip, int channel, bool with_limits) {
     if (with_limits) show_limits(chip::read_limits(chip, channel));
-    const int celsius = decode_temperature(chip.read(channel_registers(channel).temperature));
+    show_temperature(chip.read(channel_registers(channel).temperature));
+}
+
+void Bargraph::show_temperature(uint8_t byte) {
+    const int celsius = decode_temperature(byte);
     gauge_.set_bar_value(celsius);
     gauge_.set_caption(QString::number(celsius) + QStringLiteral(" \u00B0C"));  // as the chart's legend writes it
 }
@@ -43,11 +47,9 @@ void Bargraph::set_range_bounds(double lower, double upper) {
     }
 }
 
-uint8_t Bargraph::update_interrupt_lamps(chip::Chip& chip) {
-    const uint8_t status = chip::read_interrupt_status(chip);
+void Bargraph::show_interrupt_status(uint8_t status) {
     for (int channel = 0; channel < kChannelCount; ++channel)
         lamps_[std::size_t(channel)]->set_on(status & channel_registers(channel).lamp_bit);
-    return status;
 }
 
 void Bargraph::show_lamps_for_mask(uint8_t interrupt_mask) {

@@ -21,8 +21,10 @@ public:
 
     // Reads the channel's temperature (and with `with_limits` its limits first) and redraws.
     void update_gauge(chip::Chip& chip, int channel, bool with_limits);
-    // Reads Interrupt Status: a lamp is on while its channel's error bit is set. Gives the byte.
-    uint8_t update_interrupt_lamps(chip::Chip& chip);
+    // The bar and its caption at a temperature byte read.
+    void show_temperature(uint8_t byte);
+    // A lamp is on while its channel's error bit is set in the Interrupt Status read.
+    void show_interrupt_status(uint8_t status);
     // A lamp shows while its interrupt is unmasked in `interrupt_mask`.
     void show_lamps_for_mask(uint8_t interrupt_mask);
     // Writes both limits of the channel from the pointers, after the gap rules.

@@ -3,10 +3,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QThread>
 #include <QTime>
 #include <array>
 #include <utility>
 
+#include "chip/acquisition.h"
 #include "chip/chip_registers.h"
 #include "chip/device_search.h"
 #include "chip/link_error.h"
@@ -41,6 +43,21 @@ constexpr std::array<std::pair<uint8_t, uint8_t>, 6> kEasySetupWrites{{
     {reg::kInterruptMask, 0x00},
 }};
 
+// One tick's reads, in the order the display takes them: both temperatures, the shown channel's
+// once more for the bar, then Interrupt Status. A tick reads no fan drive: the row's is 0.
+chip::WatchRow read_tick(chip::Chip& chip, int gauge_channel) {
+    const chip::TemperatureBytes temperatures = chip::read_temperatures(chip);
+    chip.read(chip::channel_registers(gauge_channel).temperature);
+    const uint8_t status = chip::read_interrupt_status(chip);
+    chip::WatchRow row;
+    row.values = chip::WatchValues{decode_temperature(temperatures.internal), decode_temperature(temperatures.external),
+                                   0, status};
+    return row;
+}
+
+// The bar's byte: the third read of a tick.
+constexpr std::size_t kGaugeRead = 2;
+
 }  // namespace
 
 VisualTab::VisualTab(QWidget* parent)
@@ -49,9 +66,6 @@ VisualTab::VisualTab(QWidget* parent)
       labels_(c_.channel_labels),
       bargraph_(*c_.limits_gauge, c_.interrupt_lamps),
       monitor_(c_.strip_chart->events()) {
-    visual_timer_.setObjectName(QStringLiteral("visual_timer"));
-    visual_timer_.setTimerType(Qt::PreciseTimer);
-    visual_timer_.setInterval(0);  // idle until the first channel click or Easy Setup
     connect_controls();
     track_pointer_surfaces();
 }
@@ -73,7 +87,7 @@ void VisualTab::connect_controls() {
     on_analog_output_slider_valueChanged(c_.analog_output_slider->value());
     connect(c_.easy_setup_button, &QPushButton::clicked, this, &VisualTab::on_easy_setup_clicked);
     connect(c_.clear_status_button, &QPushButton::clicked, this, &VisualTab::on_clear_status_clicked);
-    connect(&visual_timer_, &QTimer::timeout, this, &VisualTab::on_visual_timer_timeout);
+    connect(&visual_timer_, &VisualTimer::tick_read, this, &VisualTab::on_visual_timer_tick_read);
     // The chart's picture says which chip it shows, and its limits.
     c_.strip_chart->set_picture_details([this] {
         const QString limits = QString::fromStdString(monitor_.limits_text());
@@ -114,19 +128,24 @@ bool VisualTab::eventFilter(QObject* watched, QEvent* event) {
 void VisualTab::use_default_pointer() { ui::use_default_pointer(this); }
 void VisualTab::use_custom_pointer() { ui::use_custom_pointer(this); }
 
+// The ticks stop, and those read are shown, while everything they feed is still there.
 VisualTab::~VisualTab() {
+    visual_timer_.set_chip(nullptr, {});
     if (chip_) chip_->observe_accesses(nullptr);
 }
 
 void VisualTab::set_chip(chip::Chip* chip) {
     if (chip_) chip_->observe_accesses(nullptr);
     chip_ = chip;
+    visual_timer_.set_chip(chip_, [this](chip::Chip& c) { return read_tick(c, gauge_channel_); });
     if (chip_) chip_->observe_accesses([this](const chip::RegisterAccess& access) { on_chip_access(access); });
 }
 
 // The limit lines show what the chip sent or took: a channel's lines appear once its limits
-// have been read (its label clicked, the register panel) or written; no tick reads them.
+// have been read (its label clicked, the register panel) or written; no tick reads them. The
+// ticks' own reads, on the acquisition's worker, come as readings instead.
 void VisualTab::on_chip_access(const chip::RegisterAccess& access) {
+    if (QThread::currentThread() != thread()) return;
     // Ticks read temperatures many times a millisecond; only a limit that changed moves a line.
     if (const std::optional<int> channel = monitor_.access(access))
         c_.strip_chart->set_limits(*channel, monitor_.limits(*channel));
@@ -136,13 +155,16 @@ chip::Chip& VisualTab::chip() {
     return chip::chosen(chip_);
 }
 
+// Each of the program's own sequences holds the bus throughout: a tick comes before or after it.
 void VisualTab::enter_visual_tab() {
     stop_register_panel_reading();
+    const chip::BusLock bus = chip().lock_bus();
     ui::hover_label() = 1;
     bargraph_.show_lamps_for_mask(chip().read(reg::kInterruptMask));
     if (!state_.vis_tab_visited) {
         c_.strip_chart->reset_strip_chart();
         state_.selected_channel = kInternal;
+        gauge_channel_ = kInternal;
         state_.vis_active_label = kInternal;
         labels_.label(kInternal).set_highlight(ui::Highlight::selected);
     }
@@ -177,7 +199,11 @@ void VisualTab::select_channel(int channel) {
     state_.vis_active_label = uint8_t(channel);
     state_.selected_channel = uint8_t(channel);
     labels_.click(channel);
-    bargraph_.update_gauge(chip(), channel, true);
+    {
+        const chip::BusLock bus = chip().lock_bus();
+        gauge_channel_ = channel;
+        bargraph_.update_gauge(chip(), channel, true);
+    }
     visual_timer_.start(kVisualInterval);
 }
 
@@ -187,44 +213,37 @@ void VisualTab::on_channel_label_pointer_entered(int channel) {
     labels_.pointer_entered(channel, state_.vis_active_label);
 }
 
-// A tick that fires from a library wait inside another access is skipped: the bus is taken.
-// One the chip does not answer puts nothing on the chart and the lamps go grey; the banner
-// says since when, and the timer goes on trying.
-void VisualTab::on_visual_timer_timeout() {
-    if (chip_ && chip_->busy()) return;
-    try {
-        read_tick();
-        link_answered();
-    } catch (const chip::LinkError& error) {
-        link_lost(error);
-    }
-}
+void VisualTab::on_visual_timer_timeout() { visual_timer_.tick_now(); }
 
-// What a tick read goes onto the chart together, under one time stamp, once all of it came.
-void VisualTab::read_tick() {
-    const chip::TemperatureBytes bytes = chip::read_temperatures(chip());
-    bargraph_.update_gauge(chip(), state_.selected_channel, false);
-    const uint8_t status = bargraph_.update_interrupt_lamps(chip());
+// What a tick read goes onto the chart together, under one time stamp, once all of it came. One
+// the chip did not answer puts nothing on the chart and the lamps go grey; the banner says since
+// when, and the timer goes on trying.
+void VisualTab::on_visual_timer_tick_read(const chip::Reading& reading) {
+    if (!reading.row.values) return link_lost(QString::fromStdString(reading.row.reason));
+    const chip::WatchValues& read = *reading.row.values;
+    bargraph_.show_temperature(reading.accesses.at(kGaugeRead).value);
+    bargraph_.show_interrupt_status(read.interrupt_status);
     const Tick tick{0.0,
-                    {int8_t(decode_temperature(bytes.internal)), int8_t(decode_temperature(bytes.external))},
+                    {int8_t(read.internal_c), int8_t(read.external_c)},
                     monitor_.fan_drive().value_or(0),
-                    status};
+                    read.interrupt_status};
     c_.strip_chart->add_tick(tick);
-    monitor_.tick(tick);
-    c_.clear_status_button->setEnabled(status != 0);
+    monitor_.tick(tick, reading.row.time);  // an alarm is dated when it was read
+    c_.clear_status_button->setEnabled(read.interrupt_status != 0);
+    link_answered();
 }
 
-void VisualTab::link_lost(const chip::LinkError& error) {
+void VisualTab::link_lost(const QString& reason) {
     for (InterruptLamp* lamp : c_.interrupt_lamps) lamp->set_unknown();
     c_.clear_status_button->setEnabled(false);
     c_.strip_chart->add_tick(no_answer_tick(0.0));
     if (!not_answering_since_.isEmpty()) return;
-    monitor_.link_lost(chip::failure_reason(error).toStdString());
+    monitor_.link_lost(reason.toStdString());
     not_answering_since_ = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
     QLabel& banner = *c_.no_answer_banner;
     banner.setText((chip_ ? chip::link_text(chip_->link()) : chip::kChipName) + QStringLiteral(" not answering since ") +
                    not_answering_since_ + QStringLiteral(": retrying"));
-    banner.setToolTip(chip::failure_reason(error));
+    banner.setToolTip(reason);
     banner.show();
     banner.raise();
 }
@@ -253,6 +272,7 @@ void VisualTab::on_limits_gauge_pointer_released() {
 // A write the chip did not take puts the pointers back where the chip's limits are.
 void VisualTab::write_gauge_limits() {
     try {
+        const chip::BusLock bus = chip().lock_bus();
         bargraph_.bargraph_move(chip(), state_.selected_channel);
     } catch (const chip::LinkError&) {
         const LimitPair& held = monitor_.limits(state_.selected_channel);
@@ -279,9 +299,12 @@ void VisualTab::write_fan_output(int value) { chip().write(reg::kAnalogOutput, u
 void VisualTab::on_easy_setup_clicked() { easy_setup(); }
 
 // Easy Setup starts a new chart: history in no file is offered for export first. Its writes
-// make one event, told when they are all done.
+// make one event, told when they are all done. The ticks read before it go onto the old chart;
+// none is read while it runs.
 void VisualTab::easy_setup() {
     if (!c_.strip_chart->may_discard_history(QStringLiteral("Easy Setup starts a new chart"))) return;
+    const chip::BusLock bus = chip().lock_bus();
+    visual_timer_.hand_on_pending();
     monitor_.easy_setup_started();
     try {
         run_easy_setup();

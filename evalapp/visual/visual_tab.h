@@ -1,10 +1,11 @@
 #pragma once
 // The Visual Display tab of the main window: fan slider, limits gauge, channel labels and
-// lamps, Easy Setup and the strip chart, kept current by the visual timer.
+// lamps, Easy Setup and the strip chart, kept current by the visual timer, whose ticks the
+// acquisition reads off this thread (visual_timer.h).
 
 #include <QGroupBox>
-#include <QTimer>
 #include <QWidget>
+#include <atomic>
 #include <vector>
 
 #include "visual/bargraph.h"
@@ -12,11 +13,13 @@
 #include "visual/chip_monitor.h"
 #include "visual/visual_controls.h"
 #include "visual/visual_state.h"
+#include "visual/visual_timer.h"
 
 namespace evalapp::chip {
 class Chip;
-class LinkError;
 struct RegisterAccess;
+struct Reading;
+struct WatchRow;
 }
 
 namespace evalapp::visual {
@@ -46,14 +49,15 @@ public:
     StripChart& strip_chart() { return *c_.strip_chart; }
     QGroupBox& bargraph_frame() { return *c_.bargraph_frame; }
     QGroupBox& empty_frame() { return *c_.empty_frame; }
-    QTimer& visual_timer() { return visual_timer_; }
+    VisualTimer& visual_timer() { return visual_timer_; }
     QLabel& no_answer_banner() { return *c_.no_answer_banner; }
     QPushButton& clear_status_button() { return *c_.clear_status_button; }
     const ChipMonitor& monitor() const { return monitor_; }
     const VisualState& state() const { return state_; }
 
 public Q_SLOTS:
-    // One tick: both temperatures onto the chart, the bar and the lamps; four register reads.
+    // One tick now, on this thread: four register reads, then both temperatures onto the chart,
+    // the bar and the lamps.
     void on_visual_timer_timeout();
 
 protected:
@@ -76,12 +80,12 @@ private:
     void use_custom_pointer();
     chip::Chip& chip();
     bool on_parallel_port() const;  // else the host SMBus
-    void read_tick();
+    void on_visual_timer_tick_read(const chip::Reading& reading);
     void on_chip_access(const chip::RegisterAccess& access);
     void run_easy_setup();
     void on_clear_status_clicked();
     void write_gauge_limits();
-    void link_lost(const chip::LinkError& error);
+    void link_lost(const QString& reason);
     void link_answered();
 
     void on_channel_label_clicked(int channel);
@@ -98,8 +102,9 @@ private:
     VisualControls c_;
     ChannelLabels labels_;
     Bargraph bargraph_;
-    QTimer visual_timer_{this};  // "visual_timer": a child of the tab, found among its controls
+    VisualTimer visual_timer_{this};  // "visual_timer": a child of the tab, found among its controls
     VisualState state_;
+    std::atomic<int> gauge_channel_ = kInternal;  // selected_channel, for the ticks' reads
     ChipMonitor monitor_;
     std::vector<PointerSurface> pointer_surfaces_;
 };

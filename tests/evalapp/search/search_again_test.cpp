@@ -102,7 +102,7 @@ TEST_P(KeepTheDeviceTest, LeavingWithoutFinishKeepsTheDeviceInUse) {
     mainwin::MainForm& main = start_on_board_chip(kNormalBoard);
     ASSERT_FALSE(engine_data_inverted(main));
     QSignalSpy ended(&wizard(), &search::InitForm::program_ended);
-    QTimer& plotting = main.visual_tab().visual_timer();
+    visual::VisualTimer& plotting = main.visual_tab().visual_timer();
     plotting.start(1);
 
     search::InitForm& again = open_search_again(main);

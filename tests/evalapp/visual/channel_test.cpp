@@ -53,7 +53,6 @@ TEST_F(ChannelTest, ClickingExternalReadsItsLimitsAndTemperatureAndStartsTheTime
     EXPECT_EQ(tab().limits_gauge().model().value_of(3), 80);
     EXPECT_TRUE(tab().visual_timer().isActive());
     EXPECT_EQ(tab().visual_timer().interval(), 1);
-    EXPECT_EQ(tab().visual_timer().timerType(), Qt::PreciseTimer);
 }
 
 TEST_F(ChannelTest, ReenteringKeepsTheChosenChannelAndTheChart) {

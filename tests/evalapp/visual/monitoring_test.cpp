@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "bus_log.h"
+#include "sim/machine_lock.h"
 #include "ui/highlight_label.h"
 #include "visual/fan_slider.h"
 #include "visual/interrupt_lamp.h"
@@ -68,6 +69,7 @@ TEST_F(MonitoringTest, TicksPlotBothTemperaturesWhicheverChannelIsShown) {
 }
 
 TEST_F(MonitoringTest, TheRunningTimerKeepsPlotting) {
+    use_acquisition_threads();
     board_chip().poke(kInternalTemp, 0x1E);
     board_chip().poke(kExternalTemp, 0xF6);
     enter_tab();
@@ -199,9 +201,10 @@ TEST_F(MonitoringTest, RaisingTheFanDriveLowersTheExternalTrace) {
 }
 
 // A run, Easy Setup's reset, a second run at the timer's own pace with the internal temperature
-// moving: the export holds one row per tick read on the wire since the reset, in order, with
-// the values read and wall-clock times of the run.
+// moving, its ticks read by the acquisition's worker: the export holds one row per tick read on
+// the wire since the reset, in order, with the values read and wall-clock times of the run.
 TEST_F(MonitoringTest, TheExportHoldsEveryTickReadSinceTheResetWithWallClockTimes) {
+    use_acquisition_threads();
     enter_tab();
     click_with_pointer(tab().channel_label(1));
     ASSERT_TRUE(events_until([&] { return store().size() >= 30; }));
@@ -209,6 +212,7 @@ TEST_F(MonitoringTest, TheExportHoldsEveryTickReadSinceTheResetWithWallClockTime
     BusLog bus(world());
     tab().easy_setup_button().click();  // the reset
     ASSERT_TRUE(events_until([&] {
+        const std::lock_guard machine(sim::machine_lock());  // the worker reads the chip meanwhile
         board_chip().force_temperature(sim::Channel::internal, 20 + int(store().size() % 13));
         return store().size() >= 150;
     }));

@@ -1,6 +1,7 @@
 // The visual timer against a slow bus: with the engine's delay set, every bit of a transfer
-// lets the event loop run, and the display's ticks fire in the middle of other accesses.
-// Whatever fires there, the board's lines carry one whole transaction after another.
+// lets the event loop run, and the display's ticks, read by the acquisition's worker, come
+// between the program's own accesses. Whatever fires where, the board's lines carry one whole
+// transaction after another.
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -31,6 +32,7 @@ class SlowBusTest : public VisualTabTest {
 protected:
     void SetUp() override {
         VisualTabTest::SetUp();
+        use_acquisition_threads();
         vela::kernel::set_message_pump([](void*) { QCoreApplication::processEvents(); }, nullptr);
         set_delay(true, 2.0f);  // two yields at every bit
     }

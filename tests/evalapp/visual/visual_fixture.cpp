@@ -21,6 +21,7 @@ void VisualTabTest::new_tab() {
     tab_.reset();
     ui::hover_label() = 1;
     tab_ = std::make_unique<visual::VisualTab>();
+    tab_->visual_timer().read_on_own_thread(!acquisition_threads_);
     tab_->set_chip(chip_object_.get());
     tab_->resize(tab_->childrenRect().bottomRight().x() + 8, tab_->childrenRect().bottomRight().y() + 8);
     tab_->show();
@@ -34,8 +35,19 @@ void VisualTabTest::TearDown() {
 
 void VisualTabTest::use_medium(Medium medium) {
     medium_ = medium;
+    if (tab_) tab_->set_chip(nullptr);  // its ticks stop before the chip goes
     chip_object_ = medium == Medium::host_smbus ? host_chip_on_smbus() : board_chip_on_parallel_port();
     if (tab_) tab_->set_chip(chip_object_.get());
+}
+
+sim::World& VisualTabTest::machine(std::string_view topology, std::string_view os) {
+    if (tab_) tab_->visual_timer().stop();  // no tick may run on the machine that goes
+    return ProgramTest::machine(topology, os);
+}
+
+void VisualTabTest::use_acquisition_threads() {
+    acquisition_threads_ = true;
+    tab_->visual_timer().read_on_own_thread(false);
 }
 
 sim::Tmx7410& VisualTabTest::chip() { return medium_ == Medium::host_smbus ? host_chip() : board_chip(); }

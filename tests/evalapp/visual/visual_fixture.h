@@ -1,6 +1,8 @@
 #pragma once
 // The Visual Display tab on the virtual board through the real library, with the device link
-// set up as a finished search would leave it, and the user's pointer and drag actions.
+// set up as a finished search would leave it, and the user's pointer and drag actions. The
+// visual timer's ticks come on the test's thread, between its events, so that the wire follows
+// the test's steps, unless a test asks for the acquisition's threads.
 
 #include <QPoint>
 #include <functional>
@@ -25,6 +27,11 @@ protected:
 
     // Gives the tab a chip object as the wizard's Finish makes it for that medium.
     void use_medium(Medium medium);
+    // Rebuilds the machine as ProgramTest does, the tab's ticks stopped first.
+    sim::World& machine(std::string_view topology = sim::kDefaultTopology, std::string_view os = "98se");
+    // The visual timer's ticks are read by a timer on the test's thread unless this is called:
+    // then by the acquisition's worker, as in the program, this tab and any new one.
+    void use_acquisition_threads();
     // The chip the tab talks to, on the virtual board; and the program's object for it.
     sim::Tmx7410& chip();
     chip::Chip& chip_object() { return *chip_object_; }
@@ -37,6 +44,7 @@ protected:
 
 private:
     Medium medium_ = Medium::parallel_port;
+    bool acquisition_threads_ = false;
     std::unique_ptr<chip::Chip> chip_object_;
     std::unique_ptr<visual::VisualTab> tab_;
 };
