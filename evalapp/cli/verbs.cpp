@@ -2,8 +2,8 @@
 
 namespace evalapp::cli {
 
-const std::vector<std::string_view> kLinkOptions{"--port",    "--inverted", "--normal", "--smbus",
-                                                "--base",    "--address",  "--bus"};
+const std::vector<std::string_view> kLinkOptions{"--port", "--inverted", "--normal", "--smbus",
+                                                "--base", "--address",  "--bus",    "--chip"};
 
 const std::string_view kLinkHelp =
     "\n"
@@ -14,7 +14,12 @@ const std::string_view kLinkHelp =
     "  --base HEX       the host SMBus controller's base address, when not the one the library finds\n"
     "  --bus BUS, -b    the chip on I2C adapter BUS: its number (7), /dev/i2c-7 or its name\n"
     "                   (\"CH341 I2C USB bus 003 device 005\"); tmx7410 buses lists them\n"
-    "  --address HEX, -a  the chip's 7-bit address with --port, --smbus or --bus (2E)\n"
+    "  --address HEX, -a  the chip's 7-bit address with --port, --smbus or --bus (2E); alone, the\n"
+    "                   first chip found at that address\n"
+    "  --chip NAME      the chip the search finds by that name, as tmx7410 sensors names it\n"
+    "                   (tmx7410-i2c-7-2e, tmx7410-parallel-378-2e, tmx7410-smbus-b00-2e); * stands\n"
+    "                   for any part (tmx7410-i2c-7-*). watch and sensors take it again for each\n"
+    "                   chip more\n"
     "The environment can hold them: TMX7410_PORT, TMX7410_INVERTED=1, TMX7410_SMBUS=1,\n"
     "TMX7410_BASE, TMX7410_BUS, TMX7410_ADDRESS; options on the command line come first. VELA_DEVICES,\n"
     "VELA_VIRTUAL_BOARD and VELA_TRACE choose the machine as for the program\n"
@@ -33,7 +38,8 @@ constexpr std::string_view kDetectHelp =
     "  smbus 0xB00 - 0x2E 0x20\n"
     "  i2c 7 - 0x2E 0x20\n"
     "PORT is the parallel port's base, the host SMBus controller's, or the adapter's number (as\n"
-    "--bus takes it); ADDRESS the 7-bit address.\n"
+    "--bus takes it); ADDRESS the 7-bit address. Every bus is probed at 0x2E, 0x2C, 0x2D and 0x2F,\n"
+    "the addresses a board may strap the chip to, in that order.\n"
     "Exit code 1 when none is found, with what the search met on each medium.\n"
     "\n"
     "  --parallel       search the parallel ports (without --parallel, --smbus or --i2c: all)\n"
@@ -41,7 +47,8 @@ constexpr std::string_view kDetectHelp =
     "  --base HEX       the host SMBus controller's base address (TMX7410_BASE)\n"
     "  --i2c            search the I2C adapters other than the host SMBus\n"
     "  --json, -j       a JSON list of the chips found: medium, port, polarity (null off the\n"
-    "                   parallel port), address, revision, and the adapter's name on an adapter\n";
+    "                   parallel port), address, revision, the chip's name as tmx7410 sensors\n"
+    "                   gives it, and the adapter's name on an adapter\n";
 
 constexpr std::string_view kBusesHelp =
     "usage: tmx7410 buses\n"
@@ -138,20 +145,26 @@ constexpr std::string_view kEepromHelp =
     "  --eeprom-address HEX   the EEPROM's 7-bit address (50)\n";
 
 constexpr std::string_view kSensorsHelp =
-    "usage: tmx7410 sensors [--json] [LINK OPTIONS]\n"
+    "usage: tmx7410 sensors [--json] [--all | --chip NAME... | LINK OPTIONS]\n"
     "\n"
-    "Reads both temperatures, their low and high limits and Interrupt Status, and prints them\n"
-    "as lm-sensors prints a chip:\n"
+    "Reads both temperatures, their low and high limits and Interrupt Status of every chip\n"
+    "tmx7410 detect finds (or of the chips the options name) and prints them as lm-sensors\n"
+    "prints its chips, a blank line between two:\n"
     "  tmx7410-parallel-378-2e\n"
     "  Adapter: printer port 0x378 (normal polarity), address 0x2E\n"
     "  internal:  +25\u00B0C  (low = -55\u00B0C, high = +70\u00B0C)\n"
     "  external:  +91\u00B0C  (low = -55\u00B0C, high = +85\u00B0C)  ALARM (HIGH)\n"
     "  alarms:    Ext.Temp Error\n"
-    "ALARM marks a channel whose error flag is set in Interrupt Status; alarms: names every flag\n"
-    "set (none: none is). Temperatures are in whole degrees Celsius, with or without --celsius.\n"
+    "The first line is the chip's name (driver, medium, port or adapter, address), which --chip\n"
+    "takes. ALARM marks a channel whose error flag is set in Interrupt Status; alarms: names\n"
+    "every flag set (none: none is). Temperatures are in whole degrees Celsius, with or without\n"
+    "--celsius. A chip that does not answer is named on standard error and the others are\n"
+    "printed (exit code 3).\n"
     "\n"
-    "  --json, -j       as one JSON object: chip, adapter, internal and external (celsius, low,\n"
-    "                   high, alarm), alarms\n";
+    "  --all            every chip found, also when TMX7410_* variables name one\n"
+    "  --json, -j       as one JSON object keyed by the chips' names, as sensors -j gives it;\n"
+    "                   each holds adapter, internal and external (celsius, low, high, alarm),\n"
+    "                   alarms\n";
 
 }  // namespace
 
@@ -166,7 +179,7 @@ const std::vector<Verb>& verbs() {
         {"load", "write the writable registers of a dump back", kLoadHelp, true, run_load},
         {"watch", "log temperatures, fan drive and interrupt status as CSV", kWatchHelp, true, run_watch},
         {"eeprom", "read or write the evaluation board's EEPROM", kEepromHelp, true, run_eeprom},
-        {"sensors", "both temperatures, their limits and the alarms, as lm-sensors shows them", kSensorsHelp, true,
+        {"sensors", "every chip's temperatures, limits and alarms, as lm-sensors shows them", kSensorsHelp, true,
          run_sensors},
     };
     return all;

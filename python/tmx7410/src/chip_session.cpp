@@ -33,6 +33,9 @@ const chip::Wording kPythonWording{
     .base = "base=",
     .bus = "bus=",
     .address = "address=",
+    .chip = "name=",
+    .all = "tmx7410.open_all()",
+    .names = "tmx7410.detect()",
     .celsius = "celsius=True",
     .raw = "raw=True",
     .detect = "tmx7410.detect()",
@@ -83,7 +86,8 @@ ChipSession::ChipSession(const LinkKeywords& link) {
                                     .bus = link.bus,
                                     .inverted = link.inverted,
                                     .base = link.base,
-                                    .address7 = link.address};
+                                    .address7 = link.address,
+                                    .chips = link.name ? std::vector<std::string>{*link.name} : std::vector<std::string>{}};
     chip_ = chip::connect(chip::choose_link(request, kPythonWording), kPythonWording);
 }
 
@@ -152,6 +156,20 @@ py::list ChipSession::load(const std::string& json) {
 
 std::string ChipSession::description() const { return chip::plain_text(chip::describe(chip())); }
 
+std::string ChipSession::name() const { return chip::chip_name(chip::describe(chip())); }
+
+std::vector<std::unique_ptr<ChipSession>> open_chips(const std::vector<std::string>& names, std::optional<uint32_t> base) {
+    chip::LinkRequest request;
+    request.base = base;
+    request.chips = names;
+    request.all = names.empty();
+    const chip::ChipsChoice choice = chip::choose_chips(request, true, kPythonWording);
+    std::vector<std::unique_ptr<ChipSession>> sessions;
+    for (std::unique_ptr<chip::Chip>& c : chip::connect_chips(choice, kPythonWording))
+        sessions.push_back(std::make_unique<ChipSession>(std::move(c)));
+    return sessions;
+}
+
 py::tuple detect(bool parallel, bool smbus, bool i2c) {
     chip::SearchMedia media{parallel, smbus, i2c};
     if (media.ticked() == 0) media = {true, true, true};
@@ -172,6 +190,7 @@ py::tuple detect(bool parallel, bool smbus, bool i2c) {
         find["revision"] = revision;
         find["description"] = chip::plain_text(where);
         find["line"] = chip::detect_line(where, revision);
+        find["name"] = chip::chip_name(where);
         finds.append(find);
     }
     py::list places, causes;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "chip/chip.h"
 #include "chip/wording.h"
@@ -26,12 +27,14 @@ struct LinkKeywords {
     std::optional<uint32_t> base;
     std::optional<std::string> bus;
     std::optional<uint32_t> address;
+    std::optional<std::string> name;  // the chip's name, as tmx7410 sensors gives it
 };
 
 class ChipSession {
 public:
     // None of the link given: the TMX7410_* variables, else the first chip the search finds.
     explicit ChipSession(const LinkKeywords& link);
+    explicit ChipSession(std::unique_ptr<evalapp::chip::Chip> chip) : chip_(std::move(chip)) {}
 
     // A register by name or address, as the tool names them; `celsius`: a temperature in degrees.
     int read(const std::string& name, bool celsius);
@@ -47,6 +50,8 @@ public:
     // Writes the writable registers of a dump's JSON text back; gives (key, value) per write.
     pybind11::list load(const std::string& json);
     std::string description() const;
+    // "tmx7410-i2c-7-2e", as tmx7410 sensors names the chip.
+    std::string name() const;
     void close() { chip_.reset(); }
     bool closed() const { return !chip_; }
 
@@ -54,6 +59,10 @@ private:
     evalapp::chip::Chip& chip() const;
     std::unique_ptr<evalapp::chip::Chip> chip_;
 };
+
+// Every chip the device search finds whose name matches one of `names` (every chip when none is
+// given), in the search's order, each on a library of its own.
+std::vector<std::unique_ptr<ChipSession>> open_chips(const std::vector<std::string>& names, std::optional<uint32_t> base);
 
 // What the device search finds, as the tool's detect lists it: (one dict per chip, the places
 // searched, why each medium found nothing).
