@@ -1,8 +1,10 @@
 #pragma once
 // An outside library the library calls: loaded by file name at the first call, each entry
 // bound at its first use. A file that will not load or an entry it lacks is a com::Error of
-// the operation that needed it, naming the file or the entry.
+// the operation that needed it, naming the file or the entry. Threads reading different buses
+// call it at once: loading and binding are done under a lock.
 
+#include <mutex>
 #include <string>
 
 namespace vela::comlib {
@@ -16,6 +18,7 @@ public:
 
     template <class Fn>
     Fn bound(Fn& slot, const char* entry) {
+        const std::lock_guard lock(mutex_);
         if (!slot) slot = reinterpret_cast<Fn>(symbol(entry));
         return slot;
     }
@@ -28,6 +31,7 @@ public:
 private:
     void* symbol(const char* entry);
 
+    std::mutex mutex_;
     std::string file_name_;
     void* handle_ = nullptr;
     const char* (*last_error_)() = nullptr;

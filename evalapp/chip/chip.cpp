@@ -4,8 +4,9 @@
 
 namespace evalapp::chip {
 
-// Marks the chip busy for one transfer. The library's waits let the event loop run, and a
-// timer or a click from there must not start a transaction in the middle of this one.
+// Marks this thread busy for one transfer. The library's waits let the event loop run, and a
+// timer or a click from there must not start a transaction in the middle of this one. Other
+// threads wait for the bus instead (lock_bus).
 class Chip::Transfer {
 public:
     explicit Transfer(Library& library) : library_(library) {
@@ -29,23 +30,43 @@ vela::com::ComPtr<_SMBusProtocall> engine_on_port(Library& library, int32_t port
     check(engine->put_PortAddress(int16_t(port_address)), "PortAddress");
     return engine;
 }
-// The I2CBus with the chip's adapter chosen: another chip object may have chosen another.
+// The adapter's own I2CBus, its adapter chosen again: a bus number set through it by anyone
+// else does not last past this.
 vela::com::ComPtr<_I2CBus> bus_on_adapter(Library& library, int32_t number) {
-    vela::com::ComPtr<_I2CBus> bus = library.i2c_bus();
+    vela::com::ComPtr<_I2CBus> bus = library.i2c_bus_on(number);
     check(bus->put_BusNumber(number), "BusNumber");
     return bus;
 }
 }  // namespace
 
+namespace {
+thread_local std::vector<RegisterAccess>* g_record = nullptr;
+}  // namespace
+
+AccessRecord::AccessRecord(std::vector<RegisterAccess>& into) : outer_(g_record) { g_record = &into; }
+AccessRecord::~AccessRecord() { g_record = outer_; }
+
+void Chip::tell(const RegisterAccess& access) const {
+    if (observer_) observer_(access);
+    if (g_record) g_record->push_back(access);
+}
+
 uint8_t Chip::read(uint8_t reg) {
+    const BusLock bus = lock_bus();
     const uint8_t value = transfer_read(reg);
     tell({reg, value, false});
     return value;
 }
 
 void Chip::write(uint8_t reg, uint8_t value) {
+    const BusLock bus = lock_bus();
     transfer_write(reg, value);
     tell({reg, value, true});
+}
+
+void Chip::observe_accesses(std::function<void(const RegisterAccess&)> observer) {
+    const BusLock bus = lock_bus();
+    observer_ = std::move(observer);
 }
 
 uint8_t Chip::transfer_read(uint8_t reg) {

@@ -8,8 +8,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "chip/adapters.h"
+#include "chip/bus.h"
 #include "chip/library.h"
 
 namespace evalapp::chip {
@@ -35,37 +37,59 @@ struct RegisterAccess {
     bool write;
 };
 
+// Collects every access that chip objects take on this thread while it lives, after the
+// observer was told: the accesses of one reading. Records nest; the innermost collects.
+class AccessRecord {
+public:
+    explicit AccessRecord(std::vector<RegisterAccess>& into);
+    ~AccessRecord();
+    AccessRecord(const AccessRecord&) = delete;
+    AccessRecord& operator=(const AccessRecord&) = delete;
+
+private:
+    std::vector<RegisterAccess>* outer_;
+};
+
+// Chip objects may be used from several threads: each access waits for the chip's bus (bus.h),
+// so transfers on one bus go one at a time and buses run in parallel.
 class Chip {
 public:
-    Chip(Library library, Link link) : library_(std::move(library)), link_(link) {}
+    Chip(Library library, Link link) : library_(std::move(library)), link_(link), bus_(bus_of(link_)) {}
     Chip(const Chip&) = delete;
     Chip& operator=(const Chip&) = delete;
 
-    // One register. A failure throws LinkError naming the call and the library's reason; an
-    // access made while another is still on the bus throws ChipBusy and touches nothing.
+    // One register. A failure throws LinkError naming the call and the library's reason. An
+    // access waits while another thread holds the bus; one made on this thread while its own
+    // transfer is still on the bus (from an event a library wait let run) throws ChipBusy and
+    // touches nothing.
     uint8_t read(uint8_t reg);
     void write(uint8_t reg, uint8_t value);
 
-    // True while a transfer is on the bus, this chip's or another of the same library: a
-    // timer that fires from a library wait skips.
+    // True while this thread has a transfer on the bus, this chip's or another's: a timer that
+    // fires from a library wait skips.
     bool busy() const { return library_.busy(); }
     const Link& link() const { return link_; }
     Library& library() { return library_; }
+    const BusKey& bus() const { return bus_; }
 
-    // Told of every access that succeeded, after it, from whichever panel made it: so a display
-    // follows limits and settings changed anywhere in the program. One observer; none by default.
-    void observe_accesses(std::function<void(const RegisterAccess&)> observer) { observer_ = std::move(observer); }
+    // Holds the chip's bus until the lock goes, for several accesses that must follow each
+    // other with no other thread's in between (a reading, a read-modify-write). Recursive.
+    BusLock lock_bus() const { return BusLock(bus_mutex(bus_)); }
+
+    // Told of every access that succeeded, after it, on the thread that made it and with the
+    // bus still held: so a display follows limits and settings changed anywhere in the program.
+    // One observer; none by default. Setting it waits for an access under way to end.
+    void observe_accesses(std::function<void(const RegisterAccess&)> observer);
 
 private:
     class Transfer;
     uint8_t transfer_read(uint8_t reg);
     void transfer_write(uint8_t reg, uint8_t value);
-    void tell(const RegisterAccess& access) const {
-        if (observer_) observer_(access);
-    }
+    void tell(const RegisterAccess& access) const;
 
     Library library_;
     Link link_;
+    BusKey bus_;
     std::function<void(const RegisterAccess&)> observer_;
 };
 

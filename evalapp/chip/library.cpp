@@ -19,7 +19,20 @@ void check(HRESULT hr, const char* what) {
 
 Library::Library() : state_(std::make_shared<State>()) {}
 
+namespace {
+thread_local bool g_transfer_on_this_thread = false;
+}  // namespace
+
+bool Library::busy() { return g_transfer_on_this_thread; }
+void Library::set_busy(bool busy) { g_transfer_on_this_thread = busy; }
+
+bool Library::has_root() const {
+    const std::lock_guard lock(state_->mutex);
+    return bool(state_->root);
+}
+
 _VelaComPort& Library::root() {
+    const std::lock_guard lock(state_->mutex);
     ComPtr<_VelaComPort>& root = state_->root;
     if (!root)
         check(CoCreateInstance(vela::velacom::CLSID_VelaComPort, nullptr, CLSCTX_INPROC_SERVER,
@@ -46,12 +59,29 @@ ComPtr<_SMBus> Library::host_adapter() {
     return adapter;
 }
 
+ComPtr<_I2CBus> Library::new_i2c_bus() {
+    ComPtr<_I2CBus> bus;
+    check(CoCreateInstance(vela::velacom::CLSID_I2CBus, nullptr, CLSCTX_INPROC_SERVER, _I2CBus::kIids[0],
+                           reinterpret_cast<void**>(bus.put())),
+          "Creating VelaCom.I2CBus");
+    return bus;
+}
+
 ComPtr<_I2CBus> Library::i2c_bus() {
+    const std::lock_guard lock(state_->mutex);
     ComPtr<_I2CBus>& bus = state_->i2c_bus;
-    if (!bus)
-        check(CoCreateInstance(vela::velacom::CLSID_I2CBus, nullptr, CLSCTX_INPROC_SERVER, _I2CBus::kIids[0],
-                               reinterpret_cast<void**>(bus.put())),
-              "Creating VelaCom.I2CBus");
+    if (!bus) bus = new_i2c_bus();
+    return bus;
+}
+
+ComPtr<_I2CBus> Library::i2c_bus_on(int32_t number) {
+    const std::lock_guard lock(state_->mutex);
+    ComPtr<_I2CBus>& bus = state_->adapter_buses[number];
+    if (!bus) {
+        ComPtr<_I2CBus> made = new_i2c_bus();
+        check(made->put_BusNumber(number), "BusNumber");
+        bus = made;
+    }
     return bus;
 }
 

@@ -13,6 +13,7 @@ namespace evalapp::chip {
 
 WatchRow read_watch_row(Chip& chip) {
     WatchRow row;
+    row.time = std::chrono::system_clock::now();
     try {
         const TemperatureBytes temperatures = read_temperatures(chip);
         const uint8_t fan_drive = chip.read(reg::kAnalogOutput);
@@ -24,7 +25,6 @@ WatchRow read_watch_row(Chip& chip) {
     } catch (const LinkError& error) {
         row.reason = failure_reason(error).toStdString();
     }
-    row.time = std::chrono::system_clock::now();
     return row;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // One row of a watch, as the tool logs it and Python yields it: both temperatures, the fan drive
-// and the interrupt status, stamped when read; a reading the chip did not answer whole is a row
+// and the interrupt status, stamped when the reading began; a reading the chip did not answer whole is a row
 // without values and the status "no answer".
 //   time,internal_c,external_c,fan_drive,interrupt_status,status
 //   2024-05-01T12:00:00.125Z,25,27,0,0x00,ok
@@ -34,7 +34,8 @@ struct WatchRow {
     std::string_view status() const { return values ? "ok" : "no answer"; }
 };
 
-// Reads the four registers in the order of the columns. A failure of the library is the row's
+// Reads the four registers in the order of the columns, stamped as the first read goes out
+// (the caller holds the chip's bus when the four must come together). A failure of the library is the row's
 // no answer, never thrown; an access refused because another is on the bus is thrown (ChipBusy).
 WatchRow read_watch_row(Chip& chip);
 

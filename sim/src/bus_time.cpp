@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "sim/clock.h"
+#include "sim/machine_lock.h"
 
 namespace sim {
 namespace {
@@ -44,11 +45,15 @@ void wait_real_time(std::chrono::nanoseconds time) {
 
 BusTime::BusTime(std::chrono::nanoseconds per_access, Clock& clock) : per_access_(per_access), clock_(&clock) {}
 
+// Called before the machine lock is taken: the wait in real time must not hold other buses up.
 void BusTime::spend() const {
     if (per_access_.count() <= 0 || !clock_) return;
-    if (clock_->manual()) {
-        clock_->advance(std::chrono::duration<double>(per_access_).count());
-        return;
+    {
+        const std::lock_guard lock(machine_lock());
+        if (clock_->manual()) {
+            clock_->advance(std::chrono::duration<double>(per_access_).count());
+            return;
+        }
     }
     wait_real_time(per_access_);
 }

@@ -1,6 +1,7 @@
 #include "sim/host_bus.h"
 
 #include "sim/i2c_adapter.h"
+#include "sim/machine_lock.h"
 #include "sim/tmx7410.h"
 
 namespace sim {
@@ -21,22 +22,26 @@ std::vector<Tmx7410*> ByteDataBus::chips() {
     return all;
 }
 
-// The time is spent before the chip is reached, outside the board's lock: a process waiting
-// on its bus keeps no other process from the board's other buses.
+// The time is spent before the chip is reached, outside the board's lock and the machine's: a
+// process or thread waiting on its bus keeps nobody from the machine's other buses.
 Tmx7410* ByteDataBus::answering(uint8_t address7) {
-    ++transactions_;
-    time_.spend();
     Tmx7410* chip = chip_at(address7);
     return chip && !chip->silent() ? chip : nullptr;
 }
 
 std::optional<uint8_t> ByteDataBus::read_byte_data(uint8_t address7, uint8_t reg) {
+    time_.spend();
+    const std::lock_guard lock(machine_lock());
+    ++transactions_;
     Tmx7410* chip = answering(address7);
     if (!chip) return std::nullopt;
     return chip->read_register(reg);
 }
 
 bool ByteDataBus::write_byte_data(uint8_t address7, uint8_t reg, uint8_t value) {
+    time_.spend();
+    const std::lock_guard lock(machine_lock());
+    ++transactions_;
     Tmx7410* chip = answering(address7);
     if (!chip) return false;
     chip->write_register(reg, value);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "sim/board.h"
+#include "sim/machine_lock.h"
 #include "sim/vcd.h"
 
 namespace sim {
@@ -20,20 +21,24 @@ VirtualPort::VirtualPort(uint16_t base, std::unique_ptr<Board> board, bool busy,
 VirtualPort::~VirtualPort() = default;
 
 bool VirtualPort::claim() {
+    const std::lock_guard lock(machine_lock());
     ++stats_.claims;
     note({PortAccess::claim, 0, uint8_t(busy_ ? 0 : 1)});
     return !busy_;
 }
 
 void VirtualPort::release() {
+    const std::lock_guard lock(machine_lock());
     ++stats_.releases;
     note({PortAccess::release, 0, 0});
     if (trace_) trace_->flush();  // the bus is idle until the next claim
 }
 
-// The time is spent before the board sees the access, outside the board's lock.
+// The time is spent before the board sees the access, outside the board's lock and the
+// machine's.
 uint8_t VirtualPort::read(unsigned offset) {
     time_.spend();
+    const std::lock_guard lock(machine_lock());
     fail_if_due({PortAccess::read, uint8_t(offset), 0});
     uint8_t value = 0xFF;
     if (offset == kStatus) {
@@ -50,6 +55,7 @@ uint8_t VirtualPort::read(unsigned offset) {
 
 void VirtualPort::write(unsigned offset, uint8_t value) {
     time_.spend();
+    const std::lock_guard lock(machine_lock());
     fail_if_due({PortAccess::write, uint8_t(offset), value});
     std::optional<Lines> midway;
     if (offset == kData) {

@@ -6,6 +6,7 @@
 #include "sim/eeprom.h"
 #include "sim/host_bus.h"
 #include "sim/i2c_adapter.h"
+#include "sim/machine_lock.h"
 #include "sim/tmx7410.h"
 #include "sim/topology.h"
 #include "sim/vcd.h"
@@ -93,6 +94,7 @@ VirtualPort* World::port_at(int32_t address, unsigned& offset) {
 
 void World::start_trace(const std::string& path, VcdRecorder::FailureReport report) {
     stop_trace();
+    const std::lock_guard lock(machine_lock());
     for (const auto& port : ports_) {
         if (!port->board()) continue;
         trace_ = std::make_unique<VcdRecorder>(path, port->board()->lines(), std::move(report));
@@ -103,8 +105,14 @@ void World::start_trace(const std::string& path, VcdRecorder::FailureReport repo
 }
 
 void World::stop_trace() {
+    const std::lock_guard lock(machine_lock());
     for (const auto& port : ports_) port->set_trace(nullptr);
     trace_.reset();
+}
+
+std::mutex& machine_lock() {
+    static std::mutex lock;
+    return lock;
 }
 
 namespace {
@@ -114,9 +122,16 @@ std::unique_ptr<World>& the_world() {
     return world;
 }
 
+// Buses on several threads may be the first to look for the world.
+std::mutex& world_made() {
+    static std::mutex lock;
+    return lock;
+}
+
 }  // namespace
 
 World& process_world(WorldBuilder build) {
+    const std::lock_guard lock(world_made());
     std::unique_ptr<World>& world = the_world();
     if (!world) world = build ? build() : std::make_unique<World>();
     return *world;
@@ -124,6 +139,7 @@ World& process_world(WorldBuilder build) {
 
 World& reset_process_world(std::string_view topology) {
     std::unique_ptr<World> fresh = std::make_unique<World>(topology);
+    const std::lock_guard lock(world_made());
     the_world() = std::move(fresh);
     return *the_world();
 }

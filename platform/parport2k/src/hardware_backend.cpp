@@ -1,5 +1,6 @@
 #include "hardware_backend.h"
 
+#include <mutex>
 #include <vector>
 
 #include "ppdev_port.h"
@@ -14,6 +15,9 @@ struct Device {
     PpdevPort port;
 };
 
+// Every port's device file and claim are touched under one lock: the library drives one port
+// at a time anyway (its port record is one per process), but a caller on another thread (a
+// search) must not find a port half claimed.
 class HardwareBackend final : public Backend {
 public:
     HardwareBackend(const std::string& proc_root, const std::string& dev_dir) {
@@ -26,27 +30,32 @@ public:
     int32_t port_count() override { return int32_t(devices_.size()); }
 
     std::optional<PortRecord> port_record(int32_t port) override {
+        const std::lock_guard lock(mutex_);
         const Device* d = device(port);
         if (!d) return std::nullopt;
         return PortRecord{d->base_address, d->extra_address};
     }
 
     void claim(int32_t port) override {
+        const std::lock_guard lock(mutex_);
         Device* d = device(port);
         if (!d) throw ClaimRefused("no parallel port number " + std::to_string(port));
         d->port.claim();
     }
 
     void release(int32_t port) override {
+        const std::lock_guard lock(mutex_);
         if (Device* d = device(port)) d->port.release();
     }
 
     uint8_t in_byte(uint16_t address) override {
+        const std::lock_guard lock(mutex_);
         auto [port, offset] = claimed_register(address);
         return port.read(offset);
     }
 
     void out_byte(uint16_t address, uint8_t value) override {
+        const std::lock_guard lock(mutex_);
         auto [port, offset] = claimed_register(address);
         port.write(offset, value);
     }
@@ -67,6 +76,7 @@ private:
     }
 
     std::vector<Device> devices_;
+    std::mutex mutex_;
 };
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -37,6 +39,9 @@ struct Target {
     bool chosen_by_number = false;
 };
 
+// Threads may read different adapters at once: the tables below are kept under one lock, and
+// each adapter's device file, whose target address is its state, under a lock of its own from
+// the address set to the transfer's end.
 class HardwareBackend final : public Backend {
 public:
     HardwareBackend(const std::string& sysfs_root, const std::string& dev_dir)
@@ -57,6 +62,7 @@ public:
     }
 
     std::vector<AdapterListing> adapters() override {
+        const std::lock_guard lock(tables_);
         listed_ = scan_all_adapters(sysfs_root_);
         std::vector<AdapterListing> listing;
         for (const KernelAdapter& a : listed_)
@@ -73,12 +79,14 @@ public:
 
 private:
     uint8_t read(const Target& target, uint8_t device, uint8_t reg) {
+        const std::lock_guard adapter(adapter_lock(target.kernel_number));
         const int32_t result = i2c_smbus_read_byte_data(addressed(target, device), reg);
         if (result < 0) transfer_failed(Transfer::read, device, reg, target.label, reason(target, errno));
         return uint8_t(result);
     }
 
     void write(const Target& target, uint8_t device, uint8_t reg, uint8_t value) {
+        const std::lock_guard adapter(adapter_lock(target.kernel_number));
         if (i2c_smbus_write_byte_data(addressed(target, device), reg, value) < 0)
             transfer_failed(Transfer::write, device, reg, target.label, reason(target, errno));
     }
@@ -107,8 +115,16 @@ private:
         return bases;
     }
 
+    std::mutex& adapter_lock(int number) {
+        const std::lock_guard lock(tables_);
+        std::unique_ptr<std::mutex>& adapter = adapter_locks_[number];
+        if (!adapter) adapter = std::make_unique<std::mutex>();
+        return *adapter;
+    }
+
     // The adapter i2c-N; a bridge plugged in since the last listing is listed anew.
     Target numbered(int number) {
+        const std::lock_guard lock(tables_);
         const auto find = [&] {
             return std::find_if(listed_.begin(), listed_.end(),
                                 [number](const KernelAdapter& a) { return a.kernel_number == number; });
@@ -130,7 +146,7 @@ private:
     }
 
     // Asked once per adapter: what an adapter can do does not change while its file is open.
-    void require_byte_data(const Target& target) {
+    void require_byte_data(const Target& target) {  // tables_ held
         if (byte_data_.contains(target.kernel_number)) return;
         unsigned long functions = 0;
         if (ioctl(opened(target), I2C_FUNCS, &functions) != 0) fail("cannot ask " + target.label + " what it can do");
@@ -140,7 +156,7 @@ private:
         byte_data_.insert(target.kernel_number);
     }
 
-    std::optional<uint32_t> functionality_of(int number) {
+    std::optional<uint32_t> functionality_of(int number) {  // tables_ held
         const int fd = files_.contains(number) ? files_[number] : open(path_of(number).c_str(), O_RDWR | O_CLOEXEC);
         if (fd < 0) return std::nullopt;
         unsigned long functions = 0;
@@ -149,8 +165,8 @@ private:
         return known ? std::optional<uint32_t>(uint32_t(functions)) : std::nullopt;
     }
 
-    // The adapter's device file, opened at the first access and kept.
-    int opened(const Target& target) {
+    // The adapter's device file, opened at the first access and kept until the end.
+    int opened(const Target& target) {  // tables_ held
         if (const auto file = files_.find(target.kernel_number); file != files_.end()) return file->second;
         const int fd = open(target.path.c_str(), O_RDWR | O_CLOEXEC);
         if (fd >= 0) return files_[target.kernel_number] = fd;
@@ -163,8 +179,11 @@ private:
 
     // The adapter's file with its transfers aimed at the device. i2c-dev refuses an address
     // that a kernel driver has taken; forcing it would race that driver, so say which.
-    int addressed(const Target& target, uint8_t device) {
-        const int fd = opened(target);
+    int addressed(const Target& target, uint8_t device) {  // the adapter's lock held
+        const int fd = [&] {
+            const std::lock_guard lock(tables_);
+            return opened(target);
+        }();
         if (ioctl(fd, I2C_SLAVE, long(device)) == 0) return fd;
         if (errno == EBUSY) {
             const std::string driver = bound_driver(sysfs_root_, target.kernel_number, device);
@@ -188,6 +207,8 @@ private:
     std::vector<KernelAdapter> listed_;      // every adapter, as last listed
     std::map<int, int> files_;               // kernel number -> open device file
     std::set<int> byte_data_;                // adapters found to carry byte-data transfers
+    std::map<int, std::unique_ptr<std::mutex>> adapter_locks_;  // kernel number -> its file's lock
+    std::mutex tables_;                      // for all of the above but the chipset's list
 };
 
 }  // namespace

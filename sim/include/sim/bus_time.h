@@ -22,6 +22,7 @@ public:
     BusTime(std::chrono::nanoseconds per_access, Clock& clock);
 
     std::chrono::nanoseconds per_access() const { return per_access_; }
+    // Never with the machine lock held (machine_lock.h).
     void spend() const;
 
 private:

@@ -82,6 +82,7 @@ public:
     // Names the topology: the same for every text that describes the same machine.
     uint64_t topology_key() const { return topology_key_; }
 
+    // Both trace calls take the machine lock (machine_lock.h).
     // Records the lines of the first port that carries a board (VCD, signals SCL and SDA),
     // replacing any running trace. Throws std::invalid_argument when no port carries a board,
     // TraceRefused when the path is not a regular file and std::system_error when the file

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "vela/kernel/clock.h"
 #include "vela/kernel/pump.h"
 
@@ -15,6 +17,19 @@ TEST(MessagePump, CallsTheInstalledHookWithItsContext) {
     vela::kernel::set_message_pump(nullptr, nullptr);
     vela::kernel::pump_messages();
     EXPECT_EQ(pumped, 2);
+}
+
+// A worker thread's waits must not run the messages of the thread that installed the hook.
+TEST(MessagePump, OnlyTheThreadThatInstalledItPumps) {
+    int pumped = 0;
+    vela::kernel::set_message_pump([](void* count) { ++*static_cast<int*>(count); }, &pumped);
+    std::thread([] {
+        for (int i = 0; i < 3; ++i) vela::kernel::pump_messages();
+    }).join();
+    EXPECT_EQ(pumped, 0);
+    vela::kernel::pump_messages();
+    EXPECT_EQ(pumped, 1);
+    vela::kernel::set_message_pump(nullptr, nullptr);
 }
 
 TEST(WaitClock, MonotonicUntilSubstituted) {
