@@ -10,12 +10,16 @@ the tmx7410 tool, which this package does not run).
         for row in chip.watch(interval=0.5, count=10):
             print(row.internal_c, row.external_c, row.status)
     with tmx7410.open_all() as chips:            # every chip found, or open_all(["tmx7410-i2c-7-*"])
-        print([chip.name for chip in chips])     # "tmx7410-parallel-378-2e", "tmx7410-i2c-7-2e", ...
+        for row in tmx7410.watch(chips, interval=1, count=60):
+            print(row.chip, row.internal_c, row.external_c, row.status)
 
 Registers go by name as the tool takes them ("ext-temp-high", "Ext. Temp. High") or by address
 ("0x37"). The platform's settings apply as for the tool (VELA_DEVICES=virtual for the virtual
 board, VELA_COM_REGISTRY for the library's registration); with no link given, open() takes the
 TMX7410_* variables as the tool does, and else the first chip found.
+
+Chip objects may be used from several threads: each call waits for the chip's bus, so one
+transaction at a time goes over each bus and different buses work in parallel.
 
 Every failure raises a subclass of tmx7410.Error naming what failed and what to try: UsageError
 (also a ValueError: unknown register, value out of range, read-only register, a byte that reads
@@ -27,11 +31,10 @@ than the one written), Closed (the chip was closed).
 
 import datetime
 import json
-import time
 from typing import NamedTuple, Optional
 
 __all__ = ["Error", "UsageError", "NotFound", "NoAnswer", "LinkError", "Mismatch", "Closed",
-           "Find", "Row", "Chip", "Chips", "detect", "open", "open_all"]
+           "Find", "Row", "Chip", "Chips", "detect", "open", "open_all", "watch"]
 
 
 class Error(Exception):
@@ -198,15 +201,55 @@ def open_all(links=None, *, base=None):
 
 
 class Row(NamedTuple):
-    """One reading of watch(): the columns of ``tmx7410 watch``'s CSV. On a tick the chip did
-    not answer, status is "no answer" and the values are None."""
+    """One reading of watch(): the columns of ``tmx7410 watch``'s CSV, and the chip's name. On a
+    tick the chip did not answer, status is "no answer" and the values are None."""
 
-    time: datetime.datetime  # UTC
+    time: datetime.datetime  # UTC, when the reading began
     internal_c: Optional[int]
     external_c: Optional[int]
     fan_drive: Optional[int]
     interrupt_status: Optional[int]
     status: str              # "ok" or "no answer"
+    chip: Optional[str] = None  # the chip's name, as Chip.name gives it: "tmx7410-i2c-7-2e"
+
+
+def _watch_settings(interval, count):
+    longest = _tmx7410.MAX_WATCH_INTERVAL
+    if isinstance(interval, bool) or not isinstance(interval, (int, float)) or not 0 <= interval <= longest:
+        raise UsageError("interval takes seconds from 0 to %g (a day), not %r" % (longest, interval))
+    if count is not None and (isinstance(count, bool) or not isinstance(count, int) or count < 0):
+        raise UsageError("count takes a whole number, 0 or more, or None, not %r" % (count,))
+    return float(interval), count
+
+
+def watch(chips, interval=1.0, count=None):
+    """Yields a Row for every reading of CHIPS (a list of Chip, as open_all() gives them), each
+    chip read every ``interval`` seconds or as fast as its bus allows when that is slower,
+    ``count`` rows per chip (or until the loop stops), in the order they were read; ``row.chip``
+    names the chip. Chips on different buses are read in parallel, those on one bus in turn; a
+    chip that does not answer gives rows with status "no answer" and the others go on, as
+    ``tmx7410 watch --all`` does. UsageError for an interval that is not 0 to 86400 seconds (a
+    day) or a count that is not a whole number, 0 or more."""
+    interval, count = _watch_settings(interval, count)
+    if isinstance(chips, Chip):
+        raise TypeError("watch takes a list of chips, not one Chip: watch([chip]) or chip.watch()")
+    chips = list(chips)
+    for chip in chips:
+        if not isinstance(chip, Chip):
+            raise TypeError("watch takes Chip objects, not %s" % type(chip).__name__)
+    names = [chip.name for chip in chips]
+    return _rows([chip._session for chip in chips], names, interval, count)
+
+
+def _rows(sessions, names, interval, count):
+    session = _tmx7410.Watch(sessions, interval, count)
+    try:
+        while not session.done():
+            for index, ms, *values in session.take(0.05):
+                time_read = datetime.datetime.fromtimestamp(ms / 1000, datetime.timezone.utc)
+                yield Row(time_read, *values, chip=names[index])
+    finally:
+        session.stop()
 
 
 def _register(name):
@@ -299,21 +342,5 @@ class Chip:
         both temperatures, the fan drive and the interrupt status, as ``tmx7410 watch`` does. A
         tick the chip does not answer gives a row with status "no answer" and goes on. UsageError
         for an interval that is not 0 to 86400 seconds (a day) or a count that is not a whole
-        number, 0 or more."""
-        longest = _tmx7410.MAX_WATCH_INTERVAL
-        if isinstance(interval, bool) or not isinstance(interval, (int, float)) or not 0 <= interval <= longest:
-            raise UsageError("interval takes seconds from 0 to %g (a day), not %r" % (longest, interval))
-        if count is not None and (isinstance(count, bool) or not isinstance(count, int) or count < 0):
-            raise UsageError("count takes a whole number, 0 or more, or None, not %r" % (count,))
-        return self._rows(float(interval), count)
-
-    def _rows(self, interval, count):
-        next_tick = time.monotonic()
-        rows = 0
-        while count is None or rows < count:
-            if rows:
-                time.sleep(max(0.0, next_tick - time.monotonic()))
-            ms, *values = self._session.watch_row()
-            yield Row(datetime.datetime.fromtimestamp(ms / 1000, datetime.timezone.utc), *values)
-            rows += 1
-            next_tick = max(next_tick + interval, time.monotonic())  # late: no burst
+        number, 0 or more. tmx7410.watch() watches several chips at once."""
+        return watch([self], interval, count)

@@ -8,11 +8,13 @@
 
 #include "chip/watch_row.h"
 #include "chip_session.h"
+#include "watch_session.h"
 #include "failures.h"
 
 namespace py = pybind11;
 using tmxpy::ChipSession;
 using tmxpy::LinkKeywords;
+using tmxpy::WatchSession;
 
 PYBIND11_MODULE(_tmx7410, module) {
     module.doc() = "The core of tmx7410: the chip through the evaluation software's own chip object.";
@@ -34,11 +36,16 @@ PYBIND11_MODULE(_tmx7410, module) {
         .def("read", &ChipSession::read, py::arg("register"), py::arg("celsius"))
         .def("write", &ChipSession::write, py::arg("register"), py::arg("value"), py::arg("celsius"), py::arg("raw"))
         .def("temperatures", &ChipSession::temperatures)
-        .def("watch_row", &ChipSession::watch_row)
         .def("dump", &ChipSession::dump)
         .def("load", &ChipSession::load, py::arg("json"))
         .def("description", &ChipSession::description)
         .def("name", &ChipSession::name)
         .def("close", &ChipSession::close)
         .def_property_readonly("closed", &ChipSession::closed);
+    py::class_<WatchSession>(module, "Watch", "Chips read by the core's acquisition, their rows taken in turn.")
+        .def(py::init<const std::vector<ChipSession*>&, double, std::optional<uint64_t>>(), py::arg("chips"),
+             py::arg("interval"), py::arg("count"))
+        .def("take", &WatchSession::take, py::arg("patience"))
+        .def("done", &WatchSession::done)
+        .def("stop", &WatchSession::stop);
 }
