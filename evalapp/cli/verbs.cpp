@@ -7,7 +7,7 @@ const std::vector<std::string_view> kLinkOptions{"--port", "--inverted", "--norm
 
 const std::string_view kLinkHelp =
     "\n"
-    "which chip (without these, the first one tmx7410 detect finds):\n"
+    "which chip (without these, the first one tmx7410 detect finds; sensors: every one):\n"
     "  --port HEX, -p   the evaluation board on the parallel port at that base (378)\n"
     "  --inverted       the board's data lines are inverted (--normal: they are not, the default)\n"
     "  --smbus, -s      the chip on the host SMBus\n"
@@ -110,24 +110,34 @@ constexpr std::string_view kLoadHelp =
     "  --dry-run        check the file and print what would be written, without the bus\n";
 
 constexpr std::string_view kWatchHelp =
-    "usage: tmx7410 watch [--interval MS] [--count N] [--csv FILE | --json] [LINK OPTIONS]\n"
+    "usage: tmx7410 watch [--interval MS] [--count N] [--csv FILE | --json]\n"
+    "                     [--all | --chip NAME... | LINK OPTIONS]\n"
     "\n"
     "Reads both temperatures, the fan drive and the interrupt status every MS milliseconds\n"
-    "(1000) and writes one CSV row per reading:\n"
+    "(1000), or as fast as the bus allows when that is slower, and writes one CSV row per\n"
+    "reading:\n"
     "  time,internal_c,external_c,fan_drive,interrupt_status,status\n"
     "  2024-05-01T12:00:00.125Z,25,27,0,0x00,ok\n"
     "  2024-05-01T12:00:01.125Z,,,,,no answer\n"
-    "The time is UTC in ISO 8601. A reading the chip did not answer whole (a dropout, a cable\n"
-    "pulled) keeps its row with the values empty and the status \"no answer\"; the watch goes\n"
-    "on and says on standard error when the chip stopped answering, why, and when it answers\n"
-    "again. Rows go to standard output, or with --csv to FILE, and then standard output shows\n"
-    "a line whenever a value changes. It stops after N rows (no --count: never) or on Ctrl-C\n"
-    "(SIGINT) or SIGTERM, with the last row whole, and exits 0. FILE is emptied only once the\n"
-    "chip has answered; a row that does not fit (a full disk) is cut back and ends the watch\n"
-    "with exit code 3.\n"
+    "The time is UTC in ISO 8601, when the reading began. A reading the chip did not answer whole\n"
+    "(a dropout, a cable pulled) keeps its row with the values empty and the status \"no answer\";\n"
+    "the watch goes on and says on standard error when the chip stopped answering, why, and when\n"
+    "it answers again. Rows go to standard output, or with --csv to FILE, and then standard\n"
+    "output shows a line whenever a value changes, and FILE.json beside it lists the chips\n"
+    "watched, the interval and the columns. It stops after N rows per chip (no --count: never)\n"
+    "or on Ctrl-C (SIGINT) or SIGTERM, with the last row whole, and exits 0. FILE is emptied\n"
+    "only once the chips have answered; a row that does not fit (a full disk) is cut back and\n"
+    "ends the watch with exit code 3.\n"
     "\n"
-    "  --interval MS, -i  milliseconds between readings (1000)\n"
-    "  --count N, -n    stop after N rows\n"
+    "With --all or --chip it watches several chips at once, each at the interval, chips on\n"
+    "different buses in parallel, and each row names its chip in a second column, as tmx7410\n"
+    "sensors names it:\n"
+    "  time,chip,internal_c,external_c,fan_drive,interrupt_status,status\n"
+    "  2024-05-01T12:00:00.125Z,tmx7410-i2c-7-2e,25,27,0,0x00,ok\n"
+    "\n"
+    "  --interval MS, -i  milliseconds between readings of a chip (1000; 0: as fast as it goes)\n"
+    "  --count N, -n    stop after N rows of each chip\n"
+    "  --all            every chip tmx7410 detect finds\n"
     "  --json, -j       the rows on standard output as JSON Lines, one object per reading, with\n"
     "                   the CSV's names and null for the values of no answer\n";
 
@@ -177,7 +187,8 @@ const std::vector<Verb>& verbs() {
         {"set", "write registers and read them back", kSetHelp, true, run_set},
         {"dump", "read every register of the map (--json for load)", kDumpHelp, true, run_dump},
         {"load", "write the writable registers of a dump back", kLoadHelp, true, run_load},
-        {"watch", "log temperatures, fan drive and interrupt status as CSV", kWatchHelp, true, run_watch},
+        {"watch", "log temperatures, fan drive and interrupt status of one chip or several as CSV", kWatchHelp, true,
+         run_watch},
         {"eeprom", "read or write the evaluation board's EEPROM", kEepromHelp, true, run_eeprom},
         {"sensors", "every chip's temperatures, limits and alarms, as lm-sensors shows them", kSensorsHelp, true,
          run_sensors},
