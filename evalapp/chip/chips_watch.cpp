@@ -2,6 +2,11 @@
 
 namespace evalapp::chip {
 
+namespace {
+// Longer than any watch lasts: a chip that gave its count is not read again.
+constexpr auto kResting = std::chrono::hours(24 * 365);
+}  // namespace
+
 ChipsWatch::ChipsWatch(const std::vector<std::shared_ptr<Chip>>& chips, std::chrono::nanoseconds interval,
                        std::optional<uint64_t> count)
     : kept_(chips.size(), 0), count_(count) {
@@ -18,14 +23,19 @@ ChipsWatch::~ChipsWatch() { stop(); }
 
 void ChipsWatch::stop() { acquisition_.stop(); }
 
+// On the worker of the chip's bus, before it takes its next reading: a chip that gave its count
+// rests from then on, so that the bus carries no reading nobody takes.
 void ChipsWatch::keep(const Reading& reading) {
+    bool rest = false;
     {
         const std::lock_guard lock(mutex_);
         uint64_t& kept = kept_.at(std::size_t(reading.chip));
-        if (count_ && kept == *count_) return;  // a fast bus's chip waits for the slow ones to finish
+        if (count_ && kept == *count_) return;
         waiting_.push_back(reading);
-        if (count_ && ++kept == *count_) ++complete_;
+        rest = count_ && ++kept == *count_;
+        if (rest) ++complete_;
     }
+    if (rest) acquisition_.set_interval(reading.chip, kResting);
     arrived_.notify_all();
 }
 

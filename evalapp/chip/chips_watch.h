@@ -1,7 +1,7 @@
 #pragma once
 // A watch of one or several chips for a reader on a thread of its own (the tool's main thread,
 // Python's generator): the acquisition reads them, and their readings wait here, in the order
-// they were taken, until taken; each chip gives `count` readings at most.
+// they were taken, until taken; each chip gives `count` readings and is read no more.
 //
 //   ChipsWatch watch(chips, std::chrono::seconds(1), 10);
 //   while (!watch.done())
