@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     evalapp::ui::Application app(argc, argv);
     evalapp::ui::install_message_pump();
-    evalapp::ui::install_settings_stop_box();
+    evalapp::ui::install_setting_failure_exit();
     const evalapp::ui::TerminationSignals termination;
     evalapp::search::InitForm wizard;
     wizard.show();

@@ -70,7 +70,7 @@ HRESULT SMBus::get_DeviceAddress(uint8_t* value) {
 }
 
 HRESULT SMBus::put_FrameDelay(float value) {
-    return guarded("put_FrameDelay", [&] { FrameDelay_ = std::max(checked_delay(value, false, "FrameDelay"), 0.0f); });
+    return guarded("put_FrameDelay", [&] { FrameDelay_ = clamped_frame_delay(value); });
 }
 
 HRESULT SMBus::get_FrameDelay(float* value) {

@@ -7,15 +7,21 @@ HostSmbusService& host_smbus_service() {
     return service;
 }
 
-int32_t HostSmbusService::GetSMBBA() { return library_.bound(entries_.base, "GetSMBBA")(); }
+void HostSmbusService::failed(const char* entry) { library_.call_failed(entry, {"SmbusLastError", "SmbusLastErrorKind"}); }
+
+int32_t HostSmbusService::GetSMBBA() {
+    const int32_t base = library_.bound(entries_.base, "GetSMBBA")();
+    if (base < 0) failed("GetSMBBA");
+    return base;
+}
 
 uint8_t HostSmbusService::byte_read(const char* entry, int32_t result) {
-    if (result < 0) library_.call_failed(entry, "SmbusLastError");
+    if (result < 0) failed(entry);
     return uint8_t(result & 0xFF);
 }
 
 void HostSmbusService::written(const char* entry, int32_t result) {
-    if (result < 0) library_.call_failed(entry, "SmbusLastError");
+    if (result < 0) failed(entry);
 }
 
 uint8_t HostSmbusService::ReadSMB(int32_t base, int32_t device, int32_t reg) {
@@ -31,7 +37,7 @@ std::vector<SmbusAdapter> HostSmbusService::ListI2CAdapters() {
     // Adapters can come between two calls (a bridge plugged in): ask until the array holds them all.
     std::vector<SmbusAdapter> adapters;
     for (int32_t count = list(nullptr, 0);; count = list(adapters.data(), int32_t(adapters.size()))) {
-        if (count < 0) library_.call_failed("ListI2CAdapters", "SmbusLastError");
+        if (count < 0) failed("ListI2CAdapters");
         if (std::size_t(count) <= adapters.size()) {
             adapters.resize(std::size_t(count));
             return adapters;

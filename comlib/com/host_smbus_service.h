@@ -12,6 +12,8 @@ namespace vela::comlib {
 
 class HostSmbusService {
 public:
+    // The chipset controller's base, 0 when there is none; a service that fails (a platform
+    // setting it cannot use) is a com::Error.
     int32_t GetSMBBA();
     // A transfer the service could not carry out (no device answering, no controller at that
     // base, no /dev/i2c-N, ...) is a com::Error with the service's reason, never a byte.
@@ -24,6 +26,7 @@ public:
     void WriteBusSMB(int32_t bus, int32_t device, int32_t reg, int32_t value);
 
 private:
+    [[noreturn]] void failed(const char* entry);
     // The entry's answer: a byte, or -1 and the service's reason as the member's error.
     uint8_t byte_read(const char* entry, int32_t result);
     void written(const char* entry, int32_t result);

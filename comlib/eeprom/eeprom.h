@@ -46,19 +46,12 @@ public:
     void Portout(int16_t CurrentPortAddress, int16_t Value);
     void put_DataInverted(VARIANT_BOOL value);
     VARIANT_BOOL get_DataInverted() const;
-    void put_FrameDelay(float value) { FrameDelay_ = checked_delay(value, relative_delays(), "FrameDelay"); }
+    void put_FrameDelay(float value) { FrameDelay_ = checked_delay(value, "FrameDelay"); }
     float get_FrameDelay() const { return FrameDelay_; }
-    void put_Delay(int16_t value) { Delay_ = int16_t(checked_delay(value, relative_delays(), "Delay")); }
+    void put_Delay(int16_t value) { Delay_ = value; }
     int16_t get_Delay() const { return Delay_; }
-    void put_RelativeDelayOn(VARIANT_BOOL value) {
-        if (value == VARIANT_FALSE) {  // the stored counts become seconds
-            checked_delay(Delay_, false, "Delay");
-            checked_delay(FrameDelay_, false, "FrameDelay");
-        }
-        RelativeDelayOn_ = value;
-    }
+    void put_RelativeDelayOn(VARIANT_BOOL value) { RelativeDelayOn_ = value; }
     VARIANT_BOOL get_RelativeDelayOn() const { return RelativeDelayOn_; }
-    bool relative_delays() const { return RelativeDelayOn_ != VARIANT_FALSE; }
 
 private:
     struct Lines {

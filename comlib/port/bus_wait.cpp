@@ -1,10 +1,10 @@
 #include "port/bus_wait.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include <time.h>
 
@@ -21,12 +21,10 @@ constexpr double kWatchedEnd = 1e-3;
 // The longest sleep between passes: messages still run about this often during a long wait.
 constexpr double kLongestSleep = 5e-3;
 
-// The shortest text that reads back as `value`, whatever the locale.
-std::string number_text(float value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
-}
+// The most passes a count holds: the largest double below 2^64.
+constexpr double kMostPasses = 18446744073709549568.0;
+// The longest FrameDelay stored, exactly a float.
+constexpr float kLongestFrameDelay = 1e10f;
 
 void sleep_seconds(double seconds) {
     const timespec pause{0, static_cast<long>(seconds * 1e9)};
@@ -51,20 +49,25 @@ void wait_seconds(double seconds) {
 void bus_wait(double delay, bool relative) {
     if (!(delay > 0.0)) return;
     if (!relative) return wait_seconds(delay);
-    // Counted in whole numbers: a floating counter stops counting (a float at 2^24).
-    const auto passes = static_cast<uint64_t>(std::ceil(delay));
-    for (uint64_t pass = 0; pass < passes; ++pass) kernel::pump_messages();
+    // Counted in whole numbers: a floating counter stops counting (a float at 2^24). A count
+    // beyond 64 bits (millennia of passes) waits as long as 64 bits count.
+    const auto passes = static_cast<uint64_t>(std::min(std::ceil(delay), kMostPasses));
+    for (uint64_t pass = 0; pass < passes; ++pass) {
+        kernel::pump_messages();
+        std::this_thread::yield();  // a long count is a long wait, not a processor kept busy
+    }
 }
 
-float checked_delay(float value, bool relative, const char* property) {
-    if (!std::isfinite(value)) com::raise_invalid_argument(std::string(property) + " must be a finite number of seconds or passes");
-    if (relative && value > kLongestPassCount)
-        com::raise_invalid_argument(std::string(property) + " " + number_text(value) +
-                                    " is longer than the longest wait, 10000000 passes");
-    if (!relative && value > kLongestWait)
-        com::raise_invalid_argument(std::string(property) + " " + number_text(value) +
-                                    " is longer than the longest wait, 3600 seconds (one hour)" +
-                                    " (to count passes, set RelativeDelayOn first)");
+float checked_delay(float value, const char* property) {
+    if (std::isinf(value) && value > 0)
+        com::raise_invalid_argument(std::string(property) +
+                                    " cannot be infinite: that wait would never end (give a number of seconds or passes)");
+    return value;
+}
+
+float clamped_frame_delay(float value) {
+    if (value < 0.0f) return 0.0f;
+    if (value > kLongestFrameDelay) return kLongestFrameDelay;
     return value;
 }
 

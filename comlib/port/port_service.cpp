@@ -18,7 +18,9 @@ void rebind_port_service(const std::string& file_name) {
     process_binding() = std::make_unique<PortService>(file_name);
 }
 
-void PortService::failed(const char* entry) { library_.call_failed(entry, "Parport2kLastError"); }
+void PortService::failed(const char* entry) {
+    library_.call_failed(entry, {"Parport2kLastError", "Parport2kLastErrorKind"});
+}
 
 uint8_t PortService::GetParallelPortCount() {
     const int32_t count = library_.bound(entries_.count, "GetParallelPortCount")();

@@ -42,15 +42,15 @@ void ReleasePort() {
     s.PortClaimed = false;
 }
 
-// A port the service cannot open is the caller's error: treated as refused, every access would
-// skip and read 0 while the operation reported success. A missing service still counts as
-// refused.
+// A port the service cannot open, or a setting it cannot use, is the caller's error: treated
+// as refused, every access would skip and read 0 while the operation reported success. A
+// missing service still counts as refused.
 int16_t ClaimPortNumber(uint8_t port_number) {
     if (port_state().PortClaimed) ReleasePort();
     try {
         return port_service().ClaimParallelPort(port_number, -1);
     } catch (const com::Error& e) {
-        if (e.code() == CTL_E_DEVICEIOERROR) throw;
+        if (e.code() == CTL_E_DEVICEIOERROR || e.code() == E_BAD_ENVIRONMENT) throw;
         return 0;
     }
 }

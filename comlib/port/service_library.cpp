@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include "vela/com/error.h"
+#include "vela/kernel/service_error.h"
 #include "vela/kernel/library_file.h"
 
 namespace vela::comlib {
@@ -44,13 +45,16 @@ void* ServiceLibrary::symbol(const char* entry) {
     return address;
 }
 
-void ServiceLibrary::call_failed(const char* entry, const char* last_error_entry) {
+void ServiceLibrary::call_failed(const char* entry, LastErrorEntries last_error) {
     std::string why = "the call failed";
+    int32_t kind = VELA_SERVICE_FAILED;
     try {
-        if (const char* text = bound(last_error_, last_error_entry)(); text && *text) why = text;
+        if (const char* text = bound(last_error_, last_error.text)(); text && *text) why = text;
+        kind = bound(last_error_kind_, last_error.kind)();
     } catch (const com::Error&) {
-        // a service without the error text still failed; say so without the reason
+        // a service without the error text or kind still failed; say so as far as it can
     }
+    if (kind == VELA_SERVICE_BAD_SETTING) throw com::Error(E_BAD_ENVIRONMENT, why);
     throw com::Error(CTL_E_DEVICEIOERROR, std::string(entry) + ": " + why);
 }
 

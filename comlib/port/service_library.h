@@ -4,6 +4,7 @@
 // the operation that needed it, naming the file or the entry. Threads reading different buses
 // call it at once: loading and binding are done under a lock.
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -24,9 +25,16 @@ public:
     }
     const std::string& file_name() const { return file_name_; }
 
+    // The names of a service's entries that tell why its last call on this thread failed.
+    struct LastErrorEntries {
+        const char* text;  // const char* (void)
+        const char* kind;  // int32_t (void): VELA_SERVICE_FAILED or VELA_SERVICE_BAD_SETTING
+    };
+
     // A call of `entry` answered with failure: CTL_E_DEVICEIOERROR "entry: why", the reason
-    // taken from the service's last-error entry `last_error_entry`.
-    [[noreturn]] void call_failed(const char* entry, const char* last_error_entry);
+    // taken from the service's last error; when a platform setting was the cause,
+    // E_BAD_ENVIRONMENT with the setting's own line, which names the variable.
+    [[noreturn]] void call_failed(const char* entry, LastErrorEntries last_error);
 
 private:
     void* symbol(const char* entry);
@@ -35,6 +43,7 @@ private:
     std::string file_name_;
     void* handle_ = nullptr;
     const char* (*last_error_)() = nullptr;
+    int32_t (*last_error_kind_)() = nullptr;
 };
 
 }  // namespace vela::comlib

@@ -61,10 +61,6 @@ VARIANT_BOOL SMBusProtocall::get_DataInverted() const {
     return to_variant_bool(port_state().DataInvertedFlag != 0);
 }
 
-void SMBusProtocall::put_FrameDelay(float value) {
-    FrameDelay_ = std::max(checked_delay(value, relative_delays(), "FrameDelay"), 0.0f);
-}
-
 int16_t SMBusProtocall::Detect(int16_t) const { return 0; }
 
 // Inside a transaction the port is already held; a lone bit operation claims it for itself.

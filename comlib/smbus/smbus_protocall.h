@@ -18,7 +18,7 @@ class SMBusProtocall {
 public:
     SMBusProtocall();
 
-    void put_Delay(float value) { Delay_ = checked_delay(value, relative_delays(), "Delay"); }
+    void put_Delay(float value) { Delay_ = checked_delay(value, "Delay"); }
     float get_Delay() const { return Delay_; }
     void put_RepeatedStart(VARIANT_BOOL value) { RepeatedStart_ = value; }
     VARIANT_BOOL get_RepeatedStart() const { return RepeatedStart_; }
@@ -52,16 +52,9 @@ public:
     void StopBit();
     void WriteData(uint8_t& Data);
     int16_t Detect(int16_t port) const;
-    void put_RelativeDelayOn(VARIANT_BOOL value) {
-        if (value == VARIANT_FALSE) {  // the stored counts become seconds
-            checked_delay(Delay_, false, "Delay");
-            checked_delay(FrameDelay_, false, "FrameDelay");
-        }
-        RelativeDelayOn_ = value;
-    }
+    void put_RelativeDelayOn(VARIANT_BOOL value) { RelativeDelayOn_ = value; }
     VARIANT_BOOL get_RelativeDelayOn() const { return RelativeDelayOn_; }
-    bool relative_delays() const { return RelativeDelayOn_ != VARIANT_FALSE; }
-    void put_FrameDelay(float value);
+    void put_FrameDelay(float value) { FrameDelay_ = clamped_frame_delay(value); }
     float get_FrameDelay() const { return FrameDelay_; }
 
     const LineCodes& line_codes() const { return codes_; }

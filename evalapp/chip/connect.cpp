@@ -183,8 +183,9 @@ void require_tmx7410(Chip& chip, const Wording& w) {
         : where.medium == Medium::i2c_adapter
             ? "check the wiring to the adapter, " + text(w.address) + " and " + text(w.bus)
             : "check " + text(w.address) + " and " + text(w.base);
-    throw Failure(FailureKind::not_found, "no TMX7410 answers on " + plain_text(where) + ": its Company ID (0x3E) reads " +
-                                              hex(company_id) + ", a TMX7410's reads 0x41; " + hint + detect);
+    throw Failure(FailureKind::not_found, "no TMX7410 answers on " + plain_text(where) + ": its Company ID (" + hex(kCompanyId) +
+                                              ") reads " + hex(company_id) + ", a TMX7410's reads " +
+                                              hex(kCompanyIdValue) + "; " + hint + detect);
 }
 
 }  // namespace

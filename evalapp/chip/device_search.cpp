@@ -51,7 +51,8 @@ QString failure_reason(const LinkError& error) {
     static const QRegularExpression entry(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*: "));
     QString reason = QString::fromStdString(error.reason()).trimmed();
     reason.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return reason.remove(entry);
+    // A setting's line starts with the variable, which is the point of it.
+    return is_setting_failure(error) ? reason : reason.remove(entry);
 }
 
 void DeviceSearch::run_search(const SearchMedia& media, SearchProgress& progress) {

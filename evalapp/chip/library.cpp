@@ -9,12 +9,20 @@ namespace evalapp::chip {
 
 using vela::com::ComPtr;
 
+namespace {
+SettingFailureHandler g_setting_failure_handler = nullptr;
+}  // namespace
+
+void set_setting_failure_handler(SettingFailureHandler handler) { g_setting_failure_handler = handler; }
+
 void check(HRESULT hr, const char* what) {
     if (SUCCEEDED(hr)) return;
     std::string text = std::string(what) + ": " + vela::com::describe(hr);
     const std::string description = vela::com::error_description();
     if (!description.empty()) text += "\n" + description;
-    throw LinkError(hr, text, description.empty() ? vela::com::describe(hr) : description);
+    const LinkError error(hr, text, description.empty() ? vela::com::describe(hr) : description);
+    if (is_setting_failure(error) && g_setting_failure_handler) g_setting_failure_handler(error.reason());
+    throw error;
 }
 
 Library::Library() : state_(std::make_shared<State>()) {}

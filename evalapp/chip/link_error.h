@@ -28,7 +28,17 @@ public:
     using LinkError::LinkError;
 };
 
-// Throws LinkError when `hr` failed; `what` says which call it was.
+// A platform setting (VELA_*, XDG_RUNTIME_DIR) or the virtual board it names that the
+// library cannot use: no fault of the link, and nothing a retry cures. Its reason() is the
+// setting's one line, which names the variable and says what to do.
+inline bool is_setting_failure(const LinkError& error) { return error.code() == E_BAD_ENVIRONMENT; }
+
+// Throws LinkError when `hr` failed; `what` says which call it was. A setting failure goes to
+// the handler installed first, if any (an executable that ends there, as the program does);
+// when it returns, or none is installed, it is thrown too.
 void check(HRESULT hr, const char* what);
+
+using SettingFailureHandler = void (*)(const std::string& line);
+void set_setting_failure_handler(SettingFailureHandler handler);
 
 }  // namespace evalapp::chip

@@ -64,6 +64,8 @@ Exit run_verb(const Verb& verb, const Arguments& arguments, Output& output) {
     try {
         return verb.run(arguments, output);
     } catch (const chip::LinkError& error) {
+        // A platform setting is the user's to mend, as a bad option is; its line says how.
+        if (chip::is_setting_failure(error)) throw Failure(FailureKind::usage, error.reason());
         throw Failure(FailureKind::io, library_failure(error));
     }
 }

@@ -2,11 +2,12 @@
 
 #include <QMessageBox>
 #include <QThread>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "chip/link_error.h"
 #include "vela/kernel/pump.h"
-#include "vela/kernel/settings.h"
 
 namespace evalapp::ui {
 
@@ -51,18 +52,23 @@ void install_message_pump() {
         [](void*) { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }, nullptr);
 }
 
-void install_settings_stop_box() {
-    vela::settings::set_stop_hook(
-        [](const std::string& message, void*) {
-            // Windows need the application object, and its thread.
-            const QCoreApplication* app = QCoreApplication::instance();
-            if (!qobject_cast<const QApplication*>(app) || app->thread() != QThread::currentThread()) return;
+void install_setting_failure_exit() {
+    chip::set_setting_failure_handler([](const std::string& line) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fflush(stderr);
+        // Windows need the application object, and its thread; a failure met inside the box's
+        // own event loop ends at once.
+        static bool showing = false;
+        const QCoreApplication* app = QCoreApplication::instance();
+        if (!showing && qobject_cast<const QApplication*>(app) && app->thread() == QThread::currentThread()) {
+            showing = true;
             QMessageBox box(QMessageBox::Critical, QStringLiteral("TMX7410 Evaluation Software"),
-                            QString::fromStdString(message), QMessageBox::Ok);
-            box.setTextFormat(Qt::PlainText);  // the message echoes a value from outside
+                            QString::fromStdString(line), QMessageBox::Ok);
+            box.setTextFormat(Qt::PlainText);  // the line echoes a value from outside
             box.exec();
-        },
-        nullptr);
+        }
+        std::exit(2);
+    });
 }
 
 // The names QSettings files the program's preferences under: ~/.config/Vela/tmx7410-eval.conf.

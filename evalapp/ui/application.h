@@ -29,8 +29,9 @@ void link_failure(const QString& text);
 // Lets the library's waits run the program's pending events, user input excepted.
 void install_message_pump();
 
-// A malformed setting shows its message in a box as well as on stderr, so a program started
-// from a desktop does not just vanish; the process still ends with code 2.
-void install_settings_stop_box();
+// A platform setting the library cannot use (a malformed VELA_*, the shared board's folder
+// open to others) ends the program with code 2 once its line is on stderr and in a box, so a
+// program started from a desktop does not just vanish.
+void install_setting_failure_exit();
 
 }  // namespace evalapp::ui

@@ -24,16 +24,17 @@ transaction at a time goes over each bus and different buses work in parallel.
 Every failure raises a subclass of tmx7410.Error naming what failed and what to try: UsageError
 (also a ValueError: unknown register, value out of range, read-only register, a byte that reads
 below zero written to a temperature register without raw=True, a dict that is no dump; nothing
-reached the bus), NotFound (no TMX7410 where asked, or none at all), NoAnswer (the chip did not answer a
-transfer), LinkError (the library or a device failed), Mismatch (the chip holds another value
-than the one written), Closed (the chip was closed).
+reached the bus; SettingError, one of them, for a platform setting or the shared virtual board's
+folder or file that cannot be used), NotFound (no TMX7410 where asked, or none at all), NoAnswer
+(the chip did not answer a transfer), LinkError (the library or a device failed), Mismatch (the
+chip holds another value than the one written), Closed (the chip was closed).
 """
 
 import datetime
 import json
 from typing import NamedTuple, Optional
 
-__all__ = ["Error", "UsageError", "NotFound", "NoAnswer", "LinkError", "Mismatch", "Closed",
+__all__ = ["Error", "UsageError", "NotFound", "NoAnswer", "LinkError", "SettingError", "Mismatch", "Closed",
            "Find", "Row", "Chip", "Chips", "detect", "open", "open_all", "watch"]
 
 
@@ -43,6 +44,12 @@ class Error(Exception):
 
 class UsageError(Error, ValueError):
     """A bad register name, value or option; nothing reached the bus."""
+
+
+class SettingError(UsageError):
+    """A platform setting (VELA_DEVICES, VELA_VIRTUAL_BOARD, ...) is malformed, or the virtual
+    board's shared folder or file cannot be used (the tool ends with 2 for it); the message names
+    the variable and what to do."""
 
 
 class NotFound(Error):

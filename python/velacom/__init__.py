@@ -42,7 +42,9 @@ class ComError(Exception):
 def Dispatch(progid):
     """A new object of the class registered under PROGID (for example "VelaCom.VelaComPort"),
     called by name through its type information. ComError when the class is not registered or
-    its server does not load; the message says which and why."""
+    its server does not load, and when a platform setting the library reads as it starts cannot
+    be used (hresult 0x8007000A, the description naming the variable); the message says which
+    and why."""
     if not isinstance(progid, str):
         raise TypeError("Dispatch takes a ProgID as str, not " + type(progid).__name__)
     return _wrap(_velacom.Object.create(progid))

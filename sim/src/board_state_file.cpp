@@ -88,7 +88,8 @@ BoardStateFile::BoardStateFile(std::string path, uint64_t key, std::vector<Persi
     open_file();
     if (!lock()) {
         ::close(fd_);
-        throw StateFileRefused("'" + path_ + "' stays locked by another process");
+        throw StateFileRefused("'" + path_ + "' stays locked by another process: resume or end it (fuser '" + path_ +
+                               "' lists the processes that have the file open)");
     }
     struct stat status {};
     const bool empty = ::fstat(fd_, &status) == 0 && status.st_size == 0;

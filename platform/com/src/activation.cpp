@@ -2,6 +2,7 @@
 #include "vela/com/activation.h"
 
 #include "server_loader.h"
+#include "setting_guard.h"
 #include "vela/com/bstr.h"
 #include "vela/com/error_info.h"
 #include "vela/com/registry.h"
@@ -45,7 +46,8 @@ HRESULT CoGetClassObject(REFCLSID clsid, uint32_t context, void* /*reserved*/, R
     if (!(context & CLSCTX_INPROC_SERVER))
         return fail(REGDB_E_CLASSNOTREG, "class " + to_string(clsid) + ": only in-process servers exist here");
     std::string path;
-    if (const HRESULT hr = find_server_path(clsid, path); FAILED(hr)) return hr;
+    if (const HRESULT hr = vela::com::detail::setting_guarded([&] { return find_server_path(clsid, path); }); FAILED(hr))
+        return hr;
     DllGetClassObjectFn entry = nullptr;
     if (const HRESULT hr = vela::com::detail::find_class_object_entry(path, entry); FAILED(hr)) return hr;
     return entry(clsid, iid, object);
@@ -67,18 +69,21 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, uint32_t context, REFI
 HRESULT CLSIDFromProgID(const OLECHAR* progid, CLSID* clsid) {
     if (!progid || !clsid) return E_INVALIDARG;
     vela::com::clear_error_description();
-    const std::string name = vela::com::to_utf8(progid);
-    std::string text;
-    const HRESULT hr = name.find('\\') == std::string::npos
-                           ? vela::com::registry::read_value(name + "\\CLSID", "", text)
-                           : S_FALSE;
-    if (hr == REGDB_E_READREGDB) return hr;
-    if (hr != S_OK)
-        return fail(CO_E_CLASSSTRING, "ProgID '" + name + "' is not registered in " + registry_files());
-    const auto parsed = vela::com::parse_guid(text);
-    if (!parsed) return fail(CO_E_CLASSSTRING, "ProgID '" + name + "' names a malformed class identifier '" + text + "'");
-    *clsid = *parsed;
-    return S_OK;
+    return vela::com::detail::setting_guarded([&] {
+        const std::string name = vela::com::to_utf8(progid);
+        std::string text;
+        const HRESULT hr = name.find('\\') == std::string::npos
+                               ? vela::com::registry::read_value(name + "\\CLSID", "", text)
+                               : S_FALSE;
+        if (FAILED(hr)) return hr;  // an unreadable registry, or one no setting names
+        if (hr != S_OK)
+            return fail(CO_E_CLASSSTRING, "ProgID '" + name + "' is not registered in " + registry_files());
+        const auto parsed = vela::com::parse_guid(text);
+        if (!parsed)
+            return fail(CO_E_CLASSSTRING, "ProgID '" + name + "' names a malformed class identifier '" + text + "'");
+        *clsid = *parsed;
+        return S_OK;
+    });
 }
 
 }  // extern "C"

@@ -6,7 +6,9 @@
 #include "vela/com/bstr.h"
 #include "vela/com/dispatch.h"
 #include "vela/com/error_object.h"
+#include "vela/com/error.h"
 #include "vela/com/single_interface.h"
+#include "vela/kernel/settings.h"
 
 namespace vela::com {
 namespace {
@@ -60,6 +62,7 @@ constexpr CodeName kCodeNames[] = {
     {E_FAIL, "E_FAIL", "unspecified failure"},
     {E_OUTOFMEMORY, "E_OUTOFMEMORY", "out of memory"},
     {E_INVALIDARG, "E_INVALIDARG", "one or more arguments are invalid"},
+    {E_BAD_ENVIRONMENT, "E_BAD_ENVIRONMENT", "the environment is incorrect: a platform setting cannot be used"},
     {E_UNEXPECTED, "E_UNEXPECTED", "catastrophic failure"},
     {CLASS_E_NOAGGREGATION, "CLASS_E_NOAGGREGATION", "class does not support aggregation"},
     {CLASS_E_CLASSNOTAVAILABLE, "CLASS_E_CLASSNOTAVAILABLE", "server does not provide this class"},
@@ -121,6 +124,22 @@ std::string error_description() {
 }
 
 void clear_error_description() { thread_error.replace(nullptr); }
+
+HRESULT failure_of(const std::exception& failure) noexcept {
+    HRESULT code = E_FAIL;
+    if (const auto* error = dynamic_cast<const Error*>(&failure))
+        code = error->code();
+    else if (dynamic_cast<const settings::SettingError*>(&failure))
+        code = E_BAD_ENVIRONMENT;
+    else if (dynamic_cast<const std::bad_alloc*>(&failure))
+        return E_OUTOFMEMORY;
+    try {
+        set_error_description(failure.what());
+    } catch (const std::bad_alloc&) {
+        clear_error_description();  // the code alone must do
+    }
+    return code;
+}
 
 std::string describe(HRESULT code) {
     for (const CodeName& known : kCodeNames)

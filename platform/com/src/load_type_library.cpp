@@ -4,6 +4,7 @@
 #include <string>
 
 #include "server_loader.h"
+#include "setting_guard.h"
 #include "vela/com/bstr.h"
 #include "vela/com/error_info.h"
 #include "vela/com/registry.h"
@@ -76,12 +77,10 @@ HRESULT check_identity(ITypeLib& library, REFGUID libid, uint16_t major, uint16_
                                              found_name + " " + found + ": register its own server again (regsvr)");
 }
 
-}  // namespace
-
-extern "C" HRESULT LoadRegTypeLib(REFGUID libid, uint16_t major, uint16_t minor, LCID lcid, ITypeLib** library) {
-    if (!library) return E_INVALIDARG;
-    *library = nullptr;
-    vela::com::clear_error_description();
+HRESULT load_registered(REFGUID libid, uint16_t major, uint16_t minor, LCID lcid, ITypeLib** library) {
+    // Both files are named before a lookup that finds nothing can say "not registered".
+    vela::settings::com_registry_path();
+    vela::settings::com_system_registry_path();
     const std::string library_key = "TypeLib\\" + to_string(libid);
     const auto version_key = find_version(library_key, major, minor);
     if (!version_key)
@@ -102,4 +101,13 @@ extern "C" HRESULT LoadRegTypeLib(REFGUID libid, uint16_t major, uint16_t minor,
     }
     *library = loaded;
     return S_OK;
+}
+
+}  // namespace
+
+extern "C" HRESULT LoadRegTypeLib(REFGUID libid, uint16_t major, uint16_t minor, LCID lcid, ITypeLib** library) {
+    if (!library) return E_INVALIDARG;
+    *library = nullptr;
+    vela::com::clear_error_description();
+    return vela::com::detail::setting_guarded([&] { return load_registered(libid, major, minor, lcid, library); });
 }

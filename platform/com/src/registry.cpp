@@ -30,6 +30,7 @@
 
 #include "registry_file.h"
 #include "registry_update.h"
+#include "setting_guard.h"
 #include "vela/com/error_info.h"
 #include "vela/kernel/settings.h"
 
@@ -56,19 +57,26 @@ void report_system_damage(const std::string& damage) {
 }
 
 HRESULT read_tree(Tree& tree) {
-    system_damage.clear();
-    if (FAILED(detail::load_tree(settings::com_system_registry_path(), tree))) {
-        system_damage = error_description();
-        report_system_damage(system_damage);
-        tree = Tree();
-    }
-    Tree user;
-    if (pending_changes)
-        user = *pending_changes;
-    else if (const HRESULT hr = detail::load_tree(settings::com_registry_path(), user); FAILED(hr))
-        return hr;
-    tree.overlay(user);
-    return S_OK;
+    return com::detail::setting_guarded([&] {
+        system_damage.clear();
+        if (FAILED(detail::load_tree(settings::com_system_registry_path(), tree))) {
+            system_damage = error_description();
+            report_system_damage(system_damage);
+            tree = Tree();
+        }
+        Tree user;
+        if (pending_changes)
+            user = *pending_changes;
+        else if (const HRESULT hr = detail::load_tree(settings::com_registry_path(), user); FAILED(hr))
+            return hr;
+        tree.overlay(user);
+        return S_OK;
+    });
+}
+
+// The user's file, as VELA_COM_REGISTRY names it.
+HRESULT user_file(std::string& path) {
+    return com::detail::setting_guarded([&] { return path = settings::com_registry_path(), S_OK; });
 }
 
 HRESULT invalid_key(std::string_view key) {
@@ -83,7 +91,8 @@ HRESULT detail::update(const std::function<bool(Tree&)>& change) {
         pending_changed = change(*pending_changes) || pending_changed;
         return S_OK;
     }
-    const std::string path = settings::com_registry_path();
+    std::string path;
+    if (const HRESULT hr = user_file(path); FAILED(hr)) return hr;
     return run_locked(path, [&] {
         Tree tree;
         if (FAILED(load_tree(path, tree))) {
@@ -96,7 +105,8 @@ HRESULT detail::update(const std::function<bool(Tree&)>& change) {
 
 HRESULT change_as_one(const std::function<HRESULT()>& work) {
     if (pending_changes) return work();  // already inside one
-    const std::string path = settings::com_registry_path();
+    std::string path;
+    if (const HRESULT hr = user_file(path); FAILED(hr)) return hr;
     return detail::run_locked(path, [&] {
         Tree tree;
         if (FAILED(detail::load_tree(path, tree))) {

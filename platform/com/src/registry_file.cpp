@@ -27,10 +27,17 @@ HRESULT fail(HRESULT code, const std::string& text) {
     return code;
 }
 
+bool is_system_file(const std::string& path) {
+    try {
+        return path == settings::com_system_registry_path();
+    } catch (const settings::SettingError&) {
+        return false;  // a system file no setting names is not this one
+    }
+}
+
 // Failures that another file would cure name the variable that chooses the file.
 std::string the_file(const std::string& path) {
-    const char* variable =
-        path == settings::com_system_registry_path() ? "VELA_COM_SYSTEM_REGISTRY" : "VELA_COM_REGISTRY";
+    const char* variable = is_system_file(path) ? "VELA_COM_SYSTEM_REGISTRY" : "VELA_COM_REGISTRY";
     return "the COM registry file " + path + " (" + variable + ")";
 }
 

@@ -22,7 +22,8 @@
 
 namespace {
 
-enum ExitCode { kSuccess = 0, kUsage = 1, kCannotLoad = 2, kEntryMissing = 3, kEntryFailed = 4 };
+// A platform setting that cannot be used ends with 2 as well, as it always has.
+enum ExitCode { kSuccess = 0, kUsage = 1, kCannotLoad = 2, kBadSetting = 2, kEntryMissing = 3, kEntryFailed = 4 };
 
 struct Request {
     bool unregister = false;
@@ -79,6 +80,10 @@ int run(const Request& request) {
     vela::com::clear_error_description();
     // All of the server's keys or none: a failure half-way (a full disk) leaves the file as it was.
     const HRESULT hr = vela::com::registry::change_as_one(entry);
+    if (hr == E_BAD_ENVIRONMENT) {
+        std::fprintf(stderr, "regsvr: %s\n", vela::com::error_description().c_str());
+        return kBadSetting;
+    }
     if (FAILED(hr)) {
         std::fprintf(stderr, "regsvr: %s in %s failed: %s\n", entry_name, path.c_str(), vela::com::describe(hr).c_str());
         if (const std::string reason = vela::com::error_description(); !reason.empty())
@@ -103,5 +108,10 @@ int main(int argc, char** argv) {
         std::fputs(kUsageText, stderr);
         return kUsage;
     }
-    return run(*request);
+    try {
+        return run(*request);
+    } catch (const vela::settings::SettingError& e) {
+        std::fprintf(stderr, "regsvr: %s\n", e.what());
+        return kBadSetting;
+    }
 }

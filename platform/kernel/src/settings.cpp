@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <stdexcept>
 
 namespace vela::settings {
 namespace {
@@ -35,9 +34,6 @@ std::string message(std::string_view variable, std::string_view problem) {
     return std::string(variable) + ": " + one_line(problem);
 }
 
-StopHook g_stop_hook = nullptr;
-void* g_stop_context = nullptr;
-
 // A setting meant for the virtual devices, set while the hardware is used.
 void warn_unused_virtual_settings() {
     for (const char* variable : {"VELA_VIRTUAL_BOARD", "VELA_TRACE"})
@@ -51,30 +47,19 @@ void warn(std::string_view variable, std::string_view problem) {
     std::fflush(stderr);
 }
 
-void set_stop_hook(StopHook hook, void* context) {
-    g_stop_hook = hook;
-    g_stop_context = context;
-}
+SettingError::SettingError(std::string_view variable, std::string_view problem)
+    : std::runtime_error(message(variable, problem)), variable_(variable) {}
 
-void stop(std::string_view variable, std::string_view problem) {
-    const std::string line = message(variable, problem);
-    std::fprintf(stderr, "%s\n", line.c_str());
-    std::fflush(stderr);
-    // The hook may run an event loop; a stop from inside it ends at once.
-    static bool stopping = false;
-    if (g_stop_hook && !stopping) {
-        stopping = true;
-        g_stop_hook(line, g_stop_context);
-    }
-    std::exit(2);
-}
+// Out of line: its type information lives in this library alone, so every library that
+// catches it by type sees the same type.
+SettingError::~SettingError() = default;
 
 const kernel::OsIdentity& os() {
     auto value = read("VELA_OS");
     try {
         return kernel::os_identity_named(value.value_or("98se"));
     } catch (const std::invalid_argument& e) {
-        stop("VELA_OS", e.what());
+        throw SettingError("VELA_OS", e.what());
     }
 }
 
@@ -90,7 +75,7 @@ Devices devices() {
     try {
         chosen = parse_devices(value.value_or("hardware"));
     } catch (const std::invalid_argument& e) {
-        stop("VELA_DEVICES", e.what());
+        throw SettingError("VELA_DEVICES", e.what());
     }
     // Once per process: both device services ask.
     static std::once_flag warned;
@@ -102,7 +87,7 @@ std::optional<std::string> virtual_board() { return read("VELA_VIRTUAL_BOARD"); 
 
 std::optional<std::string> trace_path() {
     auto value = read("VELA_TRACE");
-    if (value && value->empty()) stop("VELA_TRACE", "empty path");
+    if (value && value->empty()) throw SettingError("VELA_TRACE", "empty path (name a file to record into, or unset it)");
     return value;
 }
 
@@ -117,7 +102,7 @@ VirtualState virtual_state() {
     try {
         return parse_virtual_state(read("VELA_VIRTUAL_STATE").value_or("shared"));
     } catch (const std::invalid_argument& e) {
-        stop("VELA_VIRTUAL_STATE", e.what());
+        throw SettingError("VELA_VIRTUAL_STATE", e.what());
     }
 }
 
@@ -129,20 +114,20 @@ std::optional<std::string> runtime_dir() {
 
 std::string com_registry_path() {
     if (auto value = read("VELA_COM_REGISTRY")) {
-        if (value->empty()) stop("VELA_COM_REGISTRY", "empty path");
+        if (value->empty()) throw SettingError("VELA_COM_REGISTRY", "empty path (name a file, or unset it for the default)");
         return *value;
     }
     if (auto data = read("XDG_DATA_HOME"); data && !data->empty())
         return *data + "/vela/com-registry";
     if (auto home = read("HOME"); home && !home->empty())
         return *home + "/.local/share/vela/com-registry";
-    stop("VELA_COM_REGISTRY", "not set, and neither XDG_DATA_HOME nor HOME says where to keep it");
+    throw SettingError("VELA_COM_REGISTRY", "not set, and neither XDG_DATA_HOME nor HOME says where to keep it");
 }
 
 std::string com_system_registry_path() {
     auto value = read("VELA_COM_SYSTEM_REGISTRY");
     if (!value) return VELA_DEFAULT_SYSTEM_COM_REGISTRY;
-    if (value->empty()) stop("VELA_COM_SYSTEM_REGISTRY", "empty path");
+    if (value->empty()) throw SettingError("VELA_COM_SYSTEM_REGISTRY", "empty path (name a file, or unset it for the default)");
     return *value;
 }
 

@@ -1,5 +1,6 @@
 // The service's C entry points. The backend is chosen by VELA_DEVICES at the first call;
-// failures become -1 (or 0 where the answer means "no") and Parport2kLastError() says why.
+// failures become -1 (or 0 where the answer means "no"), Parport2kLastError() says why and
+// Parport2kLastErrorKind() whether a platform setting was the cause.
 
 #include <string>
 
@@ -57,7 +58,7 @@ int16_t ClaimParallelPort(int32_t port, int32_t /*mode*/) {
                 backend().claim(port);
                 return 1;
             } catch (const ClaimRefused& refusal) {
-                last_error.set(refusal.what());
+                last_error.set(refusal.what(), VELA_SERVICE_FAILED);
                 return 0;
             }
         },
@@ -110,5 +111,7 @@ int32_t OutDWord(int32_t address, uint32_t value) {
         int32_t(-1));
 }
 
-const char* Parport2kLastError(void) { return last_error.text; }
+const char* Parport2kLastError(void) { return last_error.text.c_str(); }
+
+int32_t Parport2kLastErrorKind(void) { return last_error.kind; }
 }

@@ -1,5 +1,6 @@
 // The service's C entry points. The backend is chosen by VELA_DEVICES at the first call;
-// failures become -1 (0 for GetSMBBA, which means "no controller") and SmbusLastError() says why.
+// failures become -1, SmbusLastError() says why and SmbusLastErrorKind() whether a platform
+// setting was the cause.
 
 #include <algorithm>
 #include <cstring>
@@ -81,7 +82,7 @@ static_assert(sizeof(SmbusAdapter) == 64, "the record crosses the service's boun
 extern "C" {
 
 int32_t GetSMBBA(void) {
-    return guarded([] { return backend().base_address(); }, 0);
+    return guarded([] { return backend().base_address(); }, -1);
 }
 
 int32_t ReadSMB(int32_t base, int32_t device, int32_t reg) {
@@ -120,5 +121,7 @@ int32_t WriteBusSMB(int32_t bus, int32_t device, int32_t reg, int32_t value) {
     });
 }
 
-const char* SmbusLastError(void) { return last_error.text; }
+const char* SmbusLastError(void) { return last_error.text.c_str(); }
+
+int32_t SmbusLastErrorKind(void) { return last_error.kind; }
 }

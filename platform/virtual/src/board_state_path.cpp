@@ -22,7 +22,8 @@ std::string shared_state_folder() {
         throw StateFolderRefused("cannot examine '" + folder + "': " + std::strerror(errno));
     if (!S_ISDIR(status.st_mode)) throw StateFolderRefused("'" + folder + "' is not a folder");
     if (status.st_uid != ::geteuid()) throw StateFolderRefused("'" + folder + "' belongs to another user");
-    if ((status.st_mode & 0077) != 0) throw StateFolderRefused("'" + folder + "' is open to other users (mode 0700 expected)");
+    if ((status.st_mode & 0077) != 0)
+        throw StateFolderRefused("'" + folder + "' is open to other users (mode 0700 expected: chmod 700 '" + folder + "')");
     return folder;
 }
 

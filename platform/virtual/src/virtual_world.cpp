@@ -23,8 +23,8 @@ void share_board(sim::World& world) {
     try {
         world.share_state(shared_state_path(shared_state_folder(), world.topology_key()), start, report);
     } catch (const std::runtime_error& e) {
-        settings::stop("VELA_VIRTUAL_STATE",
-                       std::string(e.what()) + " (VELA_VIRTUAL_STATE=private gives this process a board of its own)");
+        throw settings::SettingError(
+            "VELA_VIRTUAL_STATE", std::string(e.what()) + " (VELA_VIRTUAL_STATE=private gives this process a board of its own)");
     }
 }
 
@@ -34,7 +34,7 @@ std::unique_ptr<sim::World> world_from_settings() {
     try {
         world = std::make_unique<sim::World>(topology ? std::string_view(*topology) : sim::kDefaultTopology);
     } catch (const sim::TopologyError& e) {
-        settings::stop("VELA_VIRTUAL_BOARD", e.what());
+        throw settings::SettingError("VELA_VIRTUAL_BOARD", e.what());
     }
     share_board(*world);
     if (const std::optional<std::string> path = settings::trace_path()) {
@@ -46,7 +46,7 @@ std::unique_ptr<sim::World> world_from_settings() {
         } catch (const sim::TraceRefused& e) {
             report(e.what());
         } catch (const std::exception& e) {
-            settings::stop("VELA_TRACE", e.what());
+            throw settings::SettingError("VELA_TRACE", e.what());
         }
     }
     return world;

@@ -39,6 +39,7 @@ void register_translator() {
         try {
             if (thrown) std::rethrow_exception(thrown);
         } catch (const evalapp::chip::LinkError& error) {
+            if (evalapp::chip::is_setting_failure(error)) return raise("SettingError", error.reason());
             raise("LinkError", "the library failed: " + evalapp::chip::failure_reason(error).toStdString());
         } catch (const evalapp::chip::Failure& failure) {
             raise(class_of(failure.kind()), failure.what());

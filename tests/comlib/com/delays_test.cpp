@@ -1,12 +1,14 @@
-// The delay properties of the engine, the host adapter and the EEPROM driver: a value that is
-// no finite number, or a wait longer than an hour, is refused; the longest wait ends; a long
-// timed wait sleeps between its looks at the clock instead of spinning.
+// The delay properties of the engine, the host adapter and the EEPROM driver, as a client of
+// the surface sees them: FrameDelay of the engine and the host adapter is kept between 0 and
+// 1e10, every other delay as given; a wait of years is one; a long timed wait sleeps between
+// its looks at the clock instead of spinning.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "surface_fixture.h"
 #include "vela/com/error_info.h"
@@ -46,107 +48,107 @@ const DelayProperty kDelayProperties[] = {
      [](_VelaComPort& r, float* v) { return eeprom_of(r)->get_FrameDelay(v); }},
 };
 
-struct RefusedDelay {
-    float value;
-    const char* named;  // in the error description
-};
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-TEST_F(Delays, NoNumbersAndWaitsLongerThanAnHourAreRefusedAndTheOldValueKept) {
-    const RefusedDelay kRefused[] = {
-        {std::numeric_limits<float>::infinity(), "must be a finite number of seconds or passes"},
-        {-std::numeric_limits<float>::infinity(), "must be a finite number of seconds or passes"},
-        {std::numeric_limits<float>::quiet_NaN(), "must be a finite number of seconds or passes"},
-        {3600.5f, "3600.5 is longer than the longest wait, 3600 seconds (one hour)"},
-        {2e10f, "2e+10 is longer than the longest wait, 3600 seconds (one hour)"},
-        {3e38f, "3e+38 is longer than the longest wait, 3600 seconds (one hour)"},
+// What each property keeps of what a client puts, RelativeDelayOn off and on alike.
+TEST_F(Delays, StoredAsPutFrameDelayOfTheEngineAndTheHostAdapterClamped) {
+    struct Stored {
+        float put, get;
+    };
+    struct Case {
+        const DelayProperty& property;
+        std::vector<Stored> stored;
+    };
+    const Case cases[] = {
+        {kDelayProperties[0], {{-3.0f, -3.0f}, {0.5f, 0.5f}, {2e10f, 2e10f}, {3e38f, 3e38f}, {-kInfinity, -kInfinity}}},
+        {kDelayProperties[1], {{-1.0f, 0.0f}, {0.5f, 0.5f}, {2e10f, 1e10f}, {1e10f, 1e10f}, {kInfinity, 1e10f}, {-kInfinity, 0.0f}}},
+        {kDelayProperties[2], {{-1.0f, 0.0f}, {0.5f, 0.5f}, {2e10f, 1e10f}, {1e10f, 1e10f}, {kInfinity, 1e10f}, {-kInfinity, 0.0f}}},
+        {kDelayProperties[3], {{-2.0f, -2.0f}, {0.5f, 0.5f}, {2e10f, 2e10f}, {3e38f, 3e38f}, {-kInfinity, -kInfinity}}},
     };
     auto r = root();
-    for (const DelayProperty& p : kDelayProperties) {
-        SCOPED_TRACE(p.name);
-        ASSERT_EQ(p.put(*r, 3600.0f), S_OK);  // an hour is allowed
-        for (const RefusedDelay& bad : kRefused) {
-            SCOPED_TRACE(bad.value);
-            EXPECT_EQ(p.put(*r, bad.value), CTL_E_ILLEGALFUNCTIONCALL);  // Invalid procedure call or argument
-            EXPECT_NE(vela::com::error_description().find(bad.named), std::string::npos)
-                << vela::com::error_description();
-            float stored = -1.0f;
-            ASSERT_EQ(p.get(*r, &stored), S_OK);
-            EXPECT_EQ(stored, 3600.0f);
+    for (const VARIANT_BOOL relative : {VARIANT_FALSE, VARIANT_TRUE}) {
+        ASSERT_EQ(engine_of(*r)->put_RelativeDelayOn(relative), S_OK);
+        ASSERT_EQ(eeprom_of(*r)->put_RelativeDelayOn(relative), S_OK);
+        for (const Case& c : cases) {
+            for (const Stored& value : c.stored) {
+                SCOPED_TRACE(testing::Message() << c.property.name << " put " << value.put << " relative " << relative);
+                ASSERT_EQ(c.property.put(*r, value.put), S_OK) << vela::com::error_description();
+                float stored = -7.0f;
+                ASSERT_EQ(c.property.get(*r, &stored), S_OK);
+                EXPECT_EQ(stored, value.get);
+            }
+            ASSERT_EQ(c.property.put(*r, 0.0f), S_OK);
         }
+    }
+}
+
+// The EEPROM's whole-number Delay keeps any 16-bit value; RelativeDelayOn turns on and off
+// whatever the delays hold.
+TEST_F(Delays, EepromDelayAndRelativeDelayOnStoredAsPut) {
+    auto eeprom = eeprom_of(*root());
+    for (const int16_t put : {int16_t(-2), int16_t(-32768), int16_t(3601), int16_t(32767)}) {
+        SCOPED_TRACE(put);
+        ASSERT_EQ(eeprom->put_Delay(put), S_OK);
+        int16_t stored = 0;
+        ASSERT_EQ(eeprom->get_Delay(&stored), S_OK);
+        EXPECT_EQ(stored, put);
+    }
+    ASSERT_EQ(eeprom->put_FrameDelay(3e38f), S_OK);
+    for (const VARIANT_BOOL relative : {VARIANT_TRUE, VARIANT_FALSE, VARIANT_BOOL(5)}) {
+        EXPECT_EQ(eeprom->put_RelativeDelayOn(relative), S_OK) << vela::com::error_description();
+        VARIANT_BOOL stored = VARIANT_FALSE;
+        ASSERT_EQ(eeprom->get_RelativeDelayOn(&stored), S_OK);
+        EXPECT_EQ(stored, relative);
+    }
+    auto engine = engine_of(*root());
+    ASSERT_EQ(engine->put_Delay(2e10f), S_OK);
+    ASSERT_EQ(engine->put_RelativeDelayOn(VARIANT_TRUE), S_OK);
+    EXPECT_EQ(engine->put_RelativeDelayOn(VARIANT_FALSE), S_OK) << vela::com::error_description();
+    ASSERT_EQ(engine->put_Delay(0.0f), S_OK);
+    ASSERT_EQ(eeprom->put_Delay(0), S_OK);
+    ASSERT_EQ(eeprom->put_FrameDelay(0.0f), S_OK);
+}
+
+// A wait that would never end is the one value refused, naming the property; the stored
+// value stays. (The engine's and the host adapter's FrameDelay take it as 1e10, above.)
+TEST_F(Delays, AnEndlessWaitIsRefusedAndTheOldValueKept) {
+    auto r = root();
+    for (const DelayProperty& p : {kDelayProperties[0], kDelayProperties[3]}) {
+        SCOPED_TRACE(p.name);
+        ASSERT_EQ(p.put(*r, 2.5f), S_OK);
+        EXPECT_EQ(p.put(*r, kInfinity), CTL_E_ILLEGALFUNCTIONCALL);  // Invalid procedure call or argument
+        EXPECT_NE(vela::com::error_description().find("cannot be infinite: that wait would never end"), std::string::npos)
+            << vela::com::error_description();
+        float stored = -1.0f;
+        ASSERT_EQ(p.get(*r, &stored), S_OK);
+        EXPECT_EQ(stored, 2.5f);
         ASSERT_EQ(p.put(*r, 0.0f), S_OK);
     }
 }
 
-// Counted in passes, a delay may be far above 3600 (any 16-bit count, say) but not without end;
-// turning the count back into seconds is refused while it would be longer than an hour.
-TEST_F(Delays, PassCountsAreBoundByTheirOwnLimitAndStayBoundWhenTheyBecomeSeconds) {
-    struct Case {
-        const char* name;
-        HRESULT (*put)(_VelaComPort&, float);
-        HRESULT (*relative)(_VelaComPort&, VARIANT_BOOL);
-    };
-    const Case kCases[] = {
-        {"engine Delay", kDelayProperties[0].put, [](_VelaComPort& r, VARIANT_BOOL on) { return engine_of(r)->put_RelativeDelayOn(on); }},
-        {"engine FrameDelay", kDelayProperties[1].put, [](_VelaComPort& r, VARIANT_BOOL on) { return engine_of(r)->put_RelativeDelayOn(on); }},
-        {"EEPROM FrameDelay", kDelayProperties[3].put, [](_VelaComPort& r, VARIANT_BOOL on) { return eeprom_of(r)->put_RelativeDelayOn(on); }},
-    };
-    auto r = root();
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.put(*r, 32767.0f), CTL_E_ILLEGALFUNCTIONCALL);  // as seconds: nine hours
-        EXPECT_NE(vela::com::error_description().find("set RelativeDelayOn first"), std::string::npos)
-            << vela::com::error_description();
-        ASSERT_EQ(c.relative(*r, VARIANT_TRUE), S_OK);
-        EXPECT_EQ(c.put(*r, 32767.0f), S_OK);
-        EXPECT_EQ(c.put(*r, 1e7f), S_OK);
-        EXPECT_EQ(c.put(*r, 3e38f), CTL_E_ILLEGALFUNCTIONCALL);
-        EXPECT_NE(vela::com::error_description().find("3e+38 is longer than the longest wait, 10000000 passes"),
-                  std::string::npos)
-            << vela::com::error_description();
-        EXPECT_EQ(c.relative(*r, VARIANT_FALSE), CTL_E_ILLEGALFUNCTIONCALL);  // 1e7 seconds
-        ASSERT_EQ(c.put(*r, 2.0f), S_OK);
-        EXPECT_EQ(c.relative(*r, VARIANT_FALSE), S_OK);
-        ASSERT_EQ(c.put(*r, 0.0f), S_OK);
-    }
-}
-
-TEST_F(Delays, TheEepromsWholeSecondDelayIsBoundToAnHourToo) {
-    auto eeprom = eeprom_of(*root());
-    ASSERT_EQ(eeprom->put_Delay(3600), S_OK);
-    EXPECT_EQ(eeprom->put_Delay(3601), CTL_E_ILLEGALFUNCTIONCALL);
-    EXPECT_NE(vela::com::error_description().find("Delay 3601 is longer than the longest wait"), std::string::npos)
-        << vela::com::error_description();
-    EXPECT_EQ(eeprom->put_Delay(32767), CTL_E_ILLEGALFUNCTIONCALL);
-    int16_t stored = 0;
-    ASSERT_EQ(eeprom->get_Delay(&stored), S_OK);
-    EXPECT_EQ(stored, 3600);
-    ASSERT_EQ(eeprom->put_RelativeDelayOn(VARIANT_TRUE), S_OK);
-    EXPECT_EQ(eeprom->put_Delay(32767), S_OK);  // passes
-    ASSERT_EQ(eeprom->put_Delay(0), S_OK);
-}
-
-// A clock that leaps a thousand seconds per reading: the longest wait, an hour, ends after a
-// few readings.
+// A clock that leaps a hundred million seconds (three years) per reading.
 struct LeapingClock {
     double now = 0.0;
     int readings = 0;
     static double read(void* self) {
         auto* clock = static_cast<LeapingClock*>(self);
         ++clock->readings;
-        return clock->now += 1000.0;
+        return clock->now += 1e8;
     }
 };
 
-TEST_F(Delays, TheLongestWaitEnds) {
+// A client may ask for a wait of years, and gets one: it ends once the years have passed.
+TEST_F(Delays, AWaitOfYearsEndsWhenTheYearsHavePassed) {
     auto engine = engine_of(*root());
-    ASSERT_EQ(engine->put_Delay(3600.0f), S_OK);
+    ASSERT_EQ(engine->put_Delay(1e9f), S_OK);  // some 32 years
     LeapingClock clock;
     vela::kernel::set_wait_clock(LeapingClock::read, &clock);
     EXPECT_EQ(engine->StopBit(), S_OK);
     vela::kernel::set_wait_clock(nullptr, nullptr);
-    // Each wait reads the clock about five times; a stop bit has a few waits.
-    EXPECT_GT(clock.readings, 4);
-    EXPECT_LT(clock.readings, 100);
+    ASSERT_EQ(engine->put_Delay(0.0f), S_OK);
+    // A stop bit has two waits; each reads the clock once to start and then every leap.
+    EXPECT_GE(clock.now, 2 * 1e9);
+    EXPECT_LE(clock.readings, 2 * (1 + 11));
 }
 
 // The monotonic clock, counting the readings made while more than 2 ms of a wait were left.

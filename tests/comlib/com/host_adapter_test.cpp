@@ -88,11 +88,11 @@ TEST_F(HostAdapter, FailedTransfersAreErrorsThatSayWhy) {
     EXPECT_EQ(chip().peek(0x39), 0x55);
 }
 
-TEST_F(HostAdapter, FrameDelayBelowZeroIsStoredAsZero) {
+TEST_F(HostAdapter, FrameDelayIsClamped) {
     auto a = adapter("98");
     struct Case {
         float put, get;
-    } cases[] = {{-1.0f, 0.0f}, {3600.0f, 3600.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}};
+    } cases[] = {{-1.0f, 0.0f}, {2e10f, 1e10f}, {0.5f, 0.5f}, {0.0f, 0.0f}};
     for (const Case& c : cases) {
         float stored = -7.0f;
         a->put_FrameDelay(c.put);

@@ -28,10 +28,10 @@ protected:
     SMBusProtocall engine_;
 };
 
-TEST_F(Waits, FrameDelayBelowZeroIsStoredAsZero) {
+TEST_F(Waits, FrameDelayIsClamped) {
     struct Case {
         float let, stored;
-    } cases[] = {{-1.0f, 0.0f}, {0.5f, 0.5f}, {3600.0f, 3600.0f}, {0.0f, 0.0f}};
+    } cases[] = {{-1.0f, 0.0f}, {2e10f, 1e10f}, {0.5f, 0.5f}, {1e10f, 1e10f}, {0.0f, 0.0f}};
     for (const Case& c : cases) {
         engine_.put_FrameDelay(c.let);
         EXPECT_EQ(engine_.get_FrameDelay(), c.stored) << c.let;

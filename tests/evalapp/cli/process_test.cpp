@@ -102,7 +102,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "TMX7410_BUS and TMX7410_SMBUS=1 name two media; unset one"},
         ProcessCase{"malformed variable", {"get", "0x3E"}, {{"TMX7410_PORT", "lpt1"}}, 2, "",
                     "tmx7410 get: TMX7410_PORT: 'lpt1' is not a hexadecimal number"},
-        ProcessCase{"malformed platform setting", {"detect"}, {{"VELA_DEVICES", "simulated"}}, 2, "", "VELA_DEVICES"},
+        // A platform setting the library cannot use comes back from it, and ends the tool with
+        // 2 and its one line, whichever part of the platform met it first.
+        ProcessCase{"malformed platform setting", {"detect"}, {{"VELA_DEVICES", "simulated"}}, 2, "",
+                    "tmx7410 detect: VELA_DEVICES: unknown device set 'simulated' (expected hardware or virtual)\n"},
+        ProcessCase{"malformed machine", {"get", "--port", "0x378", "company-id"},
+                    {{"VELA_VIRTUAL_BOARD", "port 0x378 board=sideways"}}, 2, "",
+                    "tmx7410 get: VELA_VIRTUAL_BOARD: unknown board polarity 'sideways'"},
+        ProcessCase{"malformed system", {"get", "--smbus", "company-id"}, {{"VELA_OS", "win7"}}, 2, "",
+                    "tmx7410 get: VELA_OS: unknown system 'win7' (expected one of"},
+        ProcessCase{"registry named by no path", {"detect"}, {{"VELA_COM_REGISTRY", ""}}, 2, "",
+                    "tmx7410 detect: VELA_COM_REGISTRY: empty path (name a file, or unset it for the default)\n"},
         ProcessCase{"no verb", {}, {}, 2, "", "usage: tmx7410 VERB"},
         ProcessCase{"an option twice", {"get", "--port", "0x278", "--port", "0x378", "company-id"}, {}, 2, "",
                     "tmx7410: option --port given twice; give it once"},

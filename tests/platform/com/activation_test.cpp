@@ -1,7 +1,9 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "com_test_support.h"
 #include "test_server.h"
@@ -9,6 +11,7 @@
 #include "vela/com/bstr.h"
 #include "vela/com/error_info.h"
 #include "vela/com/registry.h"
+#include "vela/com/typeinfo.h"
 
 namespace {
 
@@ -151,6 +154,56 @@ TEST_F(Activation, ProgIdLeadsToTheClass) {
     EXPECT_EQ(CLSIDFromProgID(u"Vela.Broken.1", &other), CO_E_CLASSSTRING);
     EXPECT_NE(vela::com::error_description().find("{not a guid}"), std::string::npos);
     EXPECT_EQ(CLSIDFromProgID(nullptr, &other), E_INVALIDARG);
+}
+
+// A registry file no setting names: every call that needs one answers E_BAD_ENVIRONMENT with
+// the setting's line as its error description, and once the setting is mended works again.
+TEST_F(Activation, RegistryNamedByNoSettingIsTheCallersError) {
+    register_test_server();
+    struct Call {
+        const char* name;
+        HRESULT (*call)();
+        HRESULT mended;  // the answer once the setting names the file again
+    };
+    const Call calls[] = {
+        {"CoCreateInstance",
+         [] {
+             void* object = nullptr;
+             const HRESULT hr = CoCreateInstance(server::kClsid, nullptr, CLSCTX_INPROC_SERVER, server::IID_IGreeter, &object);
+             if (object) static_cast<IUnknown*>(object)->Release();
+             return hr;
+         },
+         S_OK},
+        {"CLSIDFromProgID",
+         [] {
+             CLSID clsid{};
+             return CLSIDFromProgID(vela::com::to_utf16(server::kProgId).c_str(), &clsid);
+         },
+         S_OK},
+        {"LoadRegTypeLib",
+         [] {
+             ITypeLib* library = nullptr;
+             const HRESULT hr = LoadRegTypeLib(server::kLibid, 1, 0, 0, &library);
+             if (library) library->Release();
+             return hr;
+         },
+         TYPE_E_CANTLOADLIBRARY},  // found, in a server that hands out none
+        {"registry::set_value", [] { return registry::set_value("Vela\\Probe", "", "x"); }, S_OK},
+    };
+    for (const char* variable : {"VELA_COM_REGISTRY", "VELA_COM_SYSTEM_REGISTRY"}) {
+        const std::string kept = std::getenv(variable);
+        for (const Call& c : calls) {
+            SCOPED_TRACE(testing::Message() << variable << " " << c.name);
+            if (std::string(c.name) == "registry::set_value" && std::string(variable) == "VELA_COM_SYSTEM_REGISTRY")
+                continue;  // a change goes to the user's file alone
+            setenv(variable, "", 1);
+            EXPECT_EQ(c.call(), E_BAD_ENVIRONMENT);
+            EXPECT_EQ(vela::com::error_description(),
+                      std::string(variable) + ": empty path (name a file, or unset it for the default)");
+            setenv(variable, kept.c_str(), 1);
+            EXPECT_EQ(c.call(), c.mended) << vela::com::error_description();
+        }
+    }
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "com_test_support.h"
 #include "test_server.h"
@@ -130,6 +133,30 @@ TEST_F(Regsvr, UnusableRegistryIsRefusedNamingItsVariable) {
         EXPECT_NE(run.output.find(registry_path_ + " (VELA_COM_REGISTRY) " + unusable.mentioned), std::string::npos)
             << run.output;
     }
+}
+
+// A registry no setting names ends regsvr with 2 and the setting's line, as it always has;
+// nothing is written anywhere.
+TEST_F(Regsvr, RegistryNamedByNoPathEndsWithTwoNamingTheVariable) {
+    struct Case {
+        const char* variable;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {"VELA_COM_REGISTRY", {server_path()}},
+        {"VELA_COM_SYSTEM_REGISTRY", {"--system", server_path()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable);
+        const std::string kept = std::getenv(c.variable) ? std::getenv(c.variable) : "";
+        setenv(c.variable, "", 1);
+        const auto run = run_program(regsvr(), c.arguments);
+        setenv(c.variable, kept.c_str(), 1);
+        EXPECT_EQ(run.exit_code, 2) << run.output;
+        EXPECT_EQ(run.output, "regsvr: " + std::string(c.variable) + ": empty path (name a file, or unset it for the default)\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(registry_path_));
+    EXPECT_FALSE(std::filesystem::exists(system_path_));
 }
 
 }  // namespace

@@ -50,33 +50,62 @@ TEST(Settings, RuntimeFolderIsAnAbsolutePath) {
     }
 }
 
-// A malformed setting stops the process with a message naming the variable and the bad part.
-TEST(SettingsDeathTest, MalformedValuesStopWithTheirName) {
+// Sets a variable for one scope and puts back what was there.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* variable, const std::string& value) : variable_(variable) {
+        if (const char* kept = std::getenv(variable)) kept_ = kept;
+        setenv(variable, value.c_str(), 1);
+    }
+    ~ScopedVariable() { kept_ ? setenv(variable_, kept_->c_str(), 1) : unsetenv(variable_); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* variable_;
+    std::optional<std::string> kept_;
+};
+
+// Every accessor of the settings at once: the first malformed one throws.
+void read_every_setting() {
+    vela::settings::os();
+    vela::settings::devices();
+    vela::settings::trace_path();
+    vela::settings::com_system_registry_path();
+    vela::settings::virtual_state();
+}
+
+// A malformed setting is an error naming the variable and the bad part, thrown to the caller:
+// the process goes on, and the same setting mended reads as any other.
+TEST(Settings, MalformedValuesAreErrorsNamingTheVariable) {
     struct Case {
         const char* variable;
         const char* value;
         const char* message;
+        const char* mended;
     };
     const Case cases[] = {
-        {"VELA_OS", "win7", "VELA_OS: unknown system 'win7'"},
-        {"VELA_DEVICES", "usb", "VELA_DEVICES: unknown device set 'usb'"},
-        {"VELA_TRACE", "", "VELA_TRACE: empty path"},
-        {"VELA_COM_SYSTEM_REGISTRY", "", "VELA_COM_SYSTEM_REGISTRY: empty path"},
-        {"VELA_VIRTUAL_STATE", "fresh", "VELA_VIRTUAL_STATE: unknown board state 'fresh' \\(expected shared, private or reset\\)"},
+        {"VELA_OS", "win7", "VELA_OS: unknown system 'win7'", "98se"},
+        {"VELA_DEVICES", "usb", "VELA_DEVICES: unknown device set 'usb'", "virtual"},
+        {"VELA_TRACE", "", "VELA_TRACE: empty path", "/tmp/bus.vcd"},
+        {"VELA_COM_SYSTEM_REGISTRY", "", "VELA_COM_SYSTEM_REGISTRY: empty path", "/tmp/registry"},
+        {"VELA_VIRTUAL_STATE", "fresh", "VELA_VIRTUAL_STATE: unknown board state 'fresh' (expected shared, private or reset)",
+         "private"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.variable);
-        EXPECT_EXIT(
-            {
-                setenv(c.variable, c.value, 1);
-                vela::settings::os();
-                vela::settings::devices();
-                vela::settings::trace_path();
-                vela::settings::com_system_registry_path();
-                vela::settings::virtual_state();
-                std::exit(0);
-            },
-            testing::ExitedWithCode(2), c.message);
+        {
+            const ScopedVariable bad(c.variable, c.value);
+            try {
+                read_every_setting();
+                ADD_FAILURE() << "no error";
+            } catch (const vela::settings::SettingError& e) {
+                EXPECT_THAT(e.what(), testing::StartsWith(c.message));
+                EXPECT_EQ(e.variable(), c.variable);
+            }
+        }
+        const ScopedVariable mended(c.variable, c.mended);
+        EXPECT_NO_THROW(read_every_setting());
     }
 }
 
@@ -107,8 +136,9 @@ TEST(Settings, EchoedValuesAreEscapedAndCut) {
     }
 }
 
-// The messages a bad setting stops with echo the value escaped and cut.
-TEST(SettingsDeathTest, StopMessagesEchoValuesEscaped) {
+// The lines of a bad setting echo the value escaped and cut, and stay one line whatever a
+// problem text holds.
+TEST(Settings, ErrorLinesEchoValuesEscaped) {
     struct Case {
         const char* variable;
         std::string value;
@@ -121,33 +151,17 @@ TEST(SettingsDeathTest, StopMessagesEchoValuesEscaped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.variable);
-        EXPECT_EXIT(
-            {
-                setenv(c.variable, c.value.c_str(), 1);
-                vela::settings::os();
-                vela::settings::devices();
-                std::exit(0);
-            },
-            testing::ExitedWithCode(2), testing::HasSubstr(c.message));
+        const ScopedVariable bad(c.variable, c.value);
+        try {
+            vela::settings::os();
+            vela::settings::devices();
+            ADD_FAILURE() << "no error";
+        } catch (const vela::settings::SettingError& e) {
+            EXPECT_THAT(e.what(), testing::HasSubstr(c.message));
+        }
     }
-}
-
-// A program with windows shows the stop too; the process still ends with code 2.
-TEST(SettingsDeathTest, StopCallsTheInstalledHookWithTheMessage) {
-    EXPECT_EXIT(
-        {
-            static int calls = 0;
-            vela::settings::set_stop_hook(
-                [](const std::string& message, void* context) {
-                    std::fprintf(stderr, "hook %d: [%s] %s\n", ++calls, message.c_str(),
-                                 static_cast<const char*>(context));
-                    vela::settings::stop("VELA_OS", "again");  // a stop inside the hook ends at once
-                },
-                const_cast<char*>("context"));
-            vela::settings::stop("VELA_DEVICES", "bad\x1b");
-        },
-        testing::ExitedWithCode(2),
-        testing::EndsWith("VELA_DEVICES: bad\\x1b\nhook 1: [VELA_DEVICES: bad\\x1b] context\nVELA_OS: again\n"));
+    const vela::settings::SettingError raw("VELA_DEVICES", "bad\x1b\nnext");
+    EXPECT_STREQ(raw.what(), "VELA_DEVICES: bad\\x1b\\x0anext");
 }
 
 // Settings for the virtual devices do nothing with the hardware; the first use says so, once.

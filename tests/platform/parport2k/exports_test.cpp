@@ -1,4 +1,9 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "sim/world.h"
 #include "vela/parport2k.h"
@@ -67,16 +72,45 @@ TEST_F(ServiceEntries, AddressOutsideEveryPortFailsWithAReason) {
     EXPECT_EQ(InDWord(0x379), -1);
 }
 
-// A topology that does not parse stops the first use of the virtual ports, naming the variable.
-TEST(ServiceEntriesDeathTest, MalformedTopologyStops) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, whose machine is not built yet
-    EXPECT_EXIT(
-        {
-            setenv("VELA_DEVICES", "virtual", 1);
-            setenv("VELA_VIRTUAL_BOARD", "port 0x378 board chip=0x5D", 1);
-            GetParallelPortCount();
-        },
-        testing::ExitedWithCode(2), "VELA_VIRTUAL_BOARD: .*0x5D");
+// A setting the service cannot use fails every call, naming the variable, with the kind that
+// says so; the process goes on, and once the setting is mended the next call works. Each case
+// runs in a fresh process, whose machine is not built yet, and says what it met on stderr.
+TEST(ServiceEntriesDeathTest, UnusableSettingsFailCallsAndTheProcessGoesOn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* variable;
+        const char* value;
+        const char* said;    // a part of the text
+        const char* mended;  // null: unset
+    };
+    const Case cases[] = {
+        {"VELA_DEVICES", "simulated", "VELA_DEVICES: unknown device set 'simulated' (expected hardware or virtual)", "virtual"},
+        {"VELA_VIRTUAL_BOARD", "port 0x378 board chip=0x5D", "VELA_VIRTUAL_BOARD: ", nullptr},
+        {"VELA_VIRTUAL_STATE", "fresh", "VELA_VIRTUAL_STATE: unknown board state 'fresh'", "private"},
+        {"VELA_TRACE", "", "VELA_TRACE: empty path", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable);
+        EXPECT_EXIT(
+            {
+                setenv("VELA_DEVICES", "virtual", 1);
+                setenv("VELA_VIRTUAL_STATE", "private", 1);
+                unsetenv("VELA_VIRTUAL_BOARD");
+                unsetenv("VELA_TRACE");
+                setenv(c.variable, c.value, 1);
+                const bool failed = GetParallelPortCount() == -1 && InByte(0x379) == -1;
+                const bool named = std::string(Parport2kLastError()).find(c.said) != std::string::npos;
+                std::fprintf(stderr, "%s %s %d\n", failed ? "failed" : "answered", named ? "named" : Parport2kLastError(),
+                             Parport2kLastErrorKind());
+                c.mended ? setenv(c.variable, c.mended, 1) : unsetenv(c.variable);
+                std::fprintf(stderr, "%d ports, InByte(0x379) %s %d\n", GetParallelPortCount(),
+                             InByte(0x379) >= 0 ? "answered" : "failed", InByte(0x37B) == -1 ? Parport2kLastErrorKind() : -1);
+                std::exit(0);
+            },
+            testing::ExitedWithCode(0),
+            testing::EndsWith("failed named " + std::to_string(VELA_SERVICE_BAD_SETTING) +
+                              "\n2 ports, InByte(0x379) answered " + std::to_string(VELA_SERVICE_FAILED) + "\n"));
+    }
 }
 
 }  // namespace

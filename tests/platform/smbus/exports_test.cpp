@@ -1,4 +1,8 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <string>
 #include <thread>
@@ -190,6 +194,32 @@ TEST(AdapterTopologies, AMachineWithoutAdaptersSaysSo) {
     EXPECT_EQ(ListI2CAdapters(nullptr, 0), 0);
     EXPECT_EQ(ReadBusSMB(0, kChip, kCompanyId), -1);
     EXPECT_STREQ(SmbusLastError(), "no I2C adapter i2c-0 on this machine (the virtual machine has none)");
+}
+
+// Every entry's answer with VELA_VIRTUAL_BOARD malformed, the kind and the start of the last
+// text; then, the setting mended, the base and the Company ID.
+void say_answers_before_and_after_mending() {
+    setenv("VELA_DEVICES", "virtual", 1);
+    setenv("VELA_VIRTUAL_STATE", "private", 1);
+    unsetenv("VELA_TRACE");
+    setenv("VELA_VIRTUAL_BOARD", "host 0xB00 chip=0x99", 1);
+    SmbusAdapter adapters[2] = {};
+    const int32_t answers[] = {GetSMBBA(), ReadSMB(kBase, kChip, kCompanyId), WriteSMB(kBase, kChip, kLimit, 1),
+                               ListI2CAdapters(adapters, 2), ReadBusSMB(0, kChip, kCompanyId)};
+    for (const int32_t answer : answers) std::fprintf(stderr, "%d ", answer);
+    std::fprintf(stderr, "%d %.20s\n", SmbusLastErrorKind(), SmbusLastError());
+    unsetenv("VELA_VIRTUAL_BOARD");
+    std::fprintf(stderr, "%X %X\n", unsigned(GetSMBBA()), unsigned(ReadSMB(kBase, kChip, kCompanyId)));
+    std::exit(0);
+}
+
+// A setting the service cannot use fails every entry, GetSMBBA included (never "no
+// controller"), with the kind that says so; mended, the next call works. In a fresh process,
+// whose machine is not built yet.
+TEST(ServiceEntriesDeathTest, UnusableSettingFailsEveryEntryUntilMended) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(say_answers_before_and_after_mending(), testing::ExitedWithCode(0),
+                testing::EndsWith("-1 -1 -1 -1 -1 " + std::to_string(VELA_SERVICE_BAD_SETTING) + " VELA_VIRTUAL_BOARD: \nB00 41\n"));
 }
 
 }  // namespace

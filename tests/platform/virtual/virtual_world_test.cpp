@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,7 +19,9 @@
 
 #include "bus_master.h"
 #include "i2c_trace.h"
+#include "sim/world.h"
 #include "vela/board_state_path.h"
+#include "vela/kernel/settings.h"
 #include "vela/virtual_world.h"
 
 namespace {
@@ -36,30 +40,86 @@ std::string contents(const std::string& path) {
     return text.str();
 }
 
-// The process's world comes from the settings; a bad one stops the process naming the
-// variable. Each case runs in a fresh process, before any world exists there.
+// The process's world comes from the settings; a bad one is an error naming the variable, and
+// the process goes on: mended, the next call builds the world. Each case runs in a fresh
+// process, before any world exists there, and says what it met on stderr.
 class ProcessWorldDeathTest : public testing::Test {
 protected:
     ProcessWorldDeathTest() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-TEST_F(ProcessWorldDeathTest, BadTopologyStopsNamingTheVariable) {
-    EXPECT_EXIT(
-        {
-            setenv("VELA_VIRTUAL_BOARD", "port 0x378 board=sideways", 1);
-            vela::virtual_world();
-        },
-        testing::ExitedWithCode(2), "VELA_VIRTUAL_BOARD: unknown board polarity 'sideways'");
+// Builds the world, says its error on stderr, mends the variable and builds it again.
+void refused_then_mended(const char* variable, const char* mended) {
+    try {
+        vela::virtual_world();
+        std::fprintf(stderr, "built\n");
+    } catch (const vela::settings::SettingError& e) {
+        std::fprintf(stderr, "refused: %s\n", e.what());
+    }
+    mended ? setenv(variable, mended, 1) : unsetenv(variable);
+    std::fprintf(stderr, "%zu ports\n", vela::virtual_world().port_count());
+    std::exit(0);
 }
 
-TEST_F(ProcessWorldDeathTest, UnwritableTraceStopsNamingTheVariable) {
+TEST_F(ProcessWorldDeathTest, BadTopologyIsAnErrorNamingTheVariable) {
+    EXPECT_EXIT(
+        {
+            unsetenv("VELA_TRACE");
+            setenv("VELA_VIRTUAL_STATE", "private", 1);
+            setenv("VELA_VIRTUAL_BOARD", "port 0x378 board=sideways", 1);
+            refused_then_mended("VELA_VIRTUAL_BOARD", "port 0x378 board chip; port 0x278");
+        },
+        testing::ExitedWithCode(0),
+        testing::ContainsRegex("^refused: VELA_VIRTUAL_BOARD: unknown board polarity 'sideways'[^\n]*\n2 ports\n$"));
+}
+
+TEST_F(ProcessWorldDeathTest, UnwritableTraceIsAnErrorNamingTheVariable) {
     EXPECT_EXIT(
         {
             unsetenv("VELA_VIRTUAL_BOARD");
+            setenv("VELA_VIRTUAL_STATE", "private", 1);
             setenv("VELA_TRACE", "/nonexistent-dir/trace.vcd", 1);
-            vela::virtual_world();
+            refused_then_mended("VELA_TRACE", nullptr);
         },
-        testing::ExitedWithCode(2), "VELA_TRACE: cannot write trace '/nonexistent-dir/trace.vcd'");
+        testing::ExitedWithCode(0),
+        testing::ContainsRegex("^refused: VELA_TRACE: cannot write trace '/nonexistent-dir/trace.vcd'[^\n]*\n2 ports\n$"));
+}
+
+// The shared board's folder open to others, or its file locked by another process past the
+// lock's patience: named, with what to do, and the process goes on.
+TEST_F(ProcessWorldDeathTest, UnusableSharedBoardIsAnErrorNamingTheVariable) {
+    const std::string runtime = testing::TempDir() + "velasim_refused_runtime";
+    std::filesystem::remove_all(runtime);
+    std::filesystem::create_directories(runtime + "/vela");
+    chmod((runtime + "/vela").c_str(), 0777);
+    EXPECT_EXIT(
+        {
+            unsetenv("VELA_VIRTUAL_BOARD");
+            unsetenv("VELA_TRACE");
+            setenv("VELA_VIRTUAL_STATE", "shared", 1);
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+            refused_then_mended("VELA_VIRTUAL_STATE", "private");
+        },
+        testing::ExitedWithCode(0),
+        testing::EndsWith("refused: VELA_VIRTUAL_STATE: '" + runtime + "/vela' is open to other users (mode 0700 expected: chmod 700 '" +
+                          runtime + "/vela') (VELA_VIRTUAL_STATE=private gives this process a board of its own)\n2 ports\n"));
+    chmod((runtime + "/vela").c_str(), 0700);
+    EXPECT_EXIT(
+        {
+            unsetenv("VELA_VIRTUAL_BOARD");
+            unsetenv("VELA_TRACE");
+            setenv("VELA_VIRTUAL_STATE", "shared", 1);
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+            const std::string file = vela::shared_state_path(runtime + "/vela", sim::World(sim::kDefaultTopology).topology_key());
+            const int holder = open(file.c_str(), O_RDWR | O_CREAT, 0600);
+            flock(holder, LOCK_EX);  // another open file: its lock stands against this process's own
+            refused_then_mended("VELA_VIRTUAL_STATE", "private");
+        },
+        testing::ExitedWithCode(0),
+        testing::ContainsRegex("refused: VELA_VIRTUAL_STATE: '[^']*/vela/virtual-board-[0-9a-f]{16}.state' stays locked by "
+                               "another process: resume or end it .*\\(VELA_VIRTUAL_STATE=private gives this process a board "
+                               "of its own\\)\n2 ports\n$"));
+    std::filesystem::remove_all(runtime);
 }
 
 TEST_F(ProcessWorldDeathTest, SettingsChooseTheTopology) {

@@ -110,9 +110,9 @@ inline constexpr const Register* register_at(uint8_t address) {
 
 // The register at an address the table holds, found while compiling.
 consteval const Register& known_register(uint8_t address) {
-    const Register* r = register_at(address);
-    if (!r) throw "no TMX7410 register at this address";
-    return *r;
+    for (const Register& r : detail::kRegisters)
+        if (r.address == address) return r;
+    throw "no TMX7410 register at this address";
 }
 
 // Temperature bytes: whole degrees C, signed 8-bit two's complement.

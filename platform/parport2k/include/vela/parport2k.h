@@ -8,8 +8,15 @@
 //
 // I/O addresses are 16-bit unsigned, 0x0000-0xFFFF; 16-bit callers may pass 0x8000-0xFFFF
 // as their sign-extended two's complement (0xE800 as -0x1800).
+//
+// The first call builds what the platform's settings choose (VELA_DEVICES, and for the virtual
+// board VELA_VIRTUAL_BOARD, VELA_VIRTUAL_STATE, VELA_TRACE); one that cannot be used fails
+// that call, and every later one until it can, with Parport2kLastErrorKind()
+// VELA_SERVICE_BAD_SETTING and a text naming the variable. The service never ends the process.
 
 #include <stdint.h>
+
+#include "vela/kernel/service_error.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -36,8 +43,10 @@ int32_t OutWord(int32_t address, int32_t value);                 // 0, or -1
 int64_t InDWord(int32_t address);                                // 0..2^32-1, or -1
 int32_t OutDWord(int32_t address, uint32_t value);               // 0, or -1
 
-// Why the last failing call of this thread failed.
+// Why the last failing call of this thread failed, and what kind of failure it was
+// (VELA_SERVICE_FAILED or VELA_SERVICE_BAD_SETTING).
 const char* Parport2kLastError(void);
+int32_t Parport2kLastErrorKind(void);
 
 #ifdef __cplusplus
 }

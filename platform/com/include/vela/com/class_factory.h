@@ -42,12 +42,10 @@ public:
         try {
             const ComPtr<IUnknown> object = create_();
             return object->QueryInterface(iid, out);
-        } catch (const Error& e) {
-            set_error_description(e.what());
-            return e.code();
         } catch (const std::exception& e) {
-            set_error_description(e.what());
-            return E_FAIL;
+            return failure_of(e);
+        } catch (...) {
+            return E_UNEXPECTED;
         }
     }
     HRESULT LockServer(BOOL lock) override {

@@ -22,14 +22,10 @@ HRESULT guarded(std::string_view member, Body&& body) noexcept {
     try {
         body();
         return S_OK;
-    } catch (const Error& e) {
-        set_error_description(e.what());
-        return e.code();
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
     } catch (const std::exception& e) {
-        set_error_description(e.what());
-        return E_FAIL;
+        return failure_of(e);
+    } catch (...) {
+        return E_UNEXPECTED;
     }
 }
 

@@ -16,6 +16,9 @@ inline constexpr HRESULT E_POINTER = HRESULT(0x80004003);
 inline constexpr HRESULT E_FAIL = HRESULT(0x80004005);
 inline constexpr HRESULT E_OUTOFMEMORY = HRESULT(0x8007000E);
 inline constexpr HRESULT E_INVALIDARG = HRESULT(0x80070057);
+// HRESULT_FROM_WIN32(ERROR_BAD_ENVIRONMENT): a platform setting (an environment variable such
+// as VELA_VIRTUAL_BOARD) or what it names cannot be used; the description is its one line.
+inline constexpr HRESULT E_BAD_ENVIRONMENT = HRESULT(0x8007000A);
 
 inline constexpr HRESULT E_UNEXPECTED = HRESULT(0x8000FFFF);
 inline constexpr HRESULT CLASS_E_NOAGGREGATION = HRESULT(0x80040110);

@@ -1,9 +1,11 @@
 #pragma once
 // The platform's settings. They are environment variables read here and nowhere else;
-// the system's own code never sees them. A malformed value stops the process with a
-// message naming the variable and the bad part: nothing falls back silently.
+// the system's own code never sees them. A malformed value is a SettingError naming the
+// variable and the bad part: nothing falls back silently. The libraries hand it back to their
+// caller (an HRESULT, an exception in Python); only an executable ends the process over it.
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -12,9 +14,22 @@
 
 namespace vela::settings {
 
+// A setting that cannot be used. what() is the one line "VARIABLE: problem", which names
+// the variable, echoes the bad part quoted and, where it helps, says what to do.
+class SettingError : public std::runtime_error {
+public:
+    SettingError(std::string_view variable, std::string_view problem);
+    ~SettingError() override;
+    const std::string& variable() const { return variable_; }
+
+private:
+    std::string variable_;
+};
+
 enum class Devices { hardware, virtual_board };
 
 const kernel::OsIdentity& os();              // VELA_OS, default 98se
+// Each accessor below throws SettingError for a malformed value.
 // VELA_DEVICES, default hardware. With hardware, a VELA_TRACE or VELA_VIRTUAL_BOARD that is
 // set is ignored, and the first call says so on stderr.
 Devices devices();
@@ -41,14 +56,5 @@ using text::quoted;
 
 // Prints "VARIABLE: problem" on stderr; the process goes on.
 void warn(std::string_view variable, std::string_view problem);
-
-// Prints "VARIABLE: problem" and ends the process with exit code 2. In between it calls the
-// stop hook, if one is installed, with that same line.
-[[noreturn]] void stop(std::string_view variable, std::string_view problem);
-
-// How the program shows a stop besides stderr (a message box, say). The kernel cannot know
-// about windows; a program that has them installs this. Null: stderr only.
-using StopHook = void (*)(const std::string& message, void* context);
-void set_stop_hook(StopHook hook, void* context);
 
 }  // namespace vela::settings

@@ -18,6 +18,8 @@ struct OSVERSIONINFOA {
 static_assert(sizeof(OSVERSIONINFOA) == 148, "OSVERSIONINFOA is 148 bytes");
 
 // Fills *info when its size field is 148; returns nonzero on success, as the Windows call.
+// A malformed VELA_OS is thrown as vela::settings::SettingError: the platform's own callers
+// (C++ all) hand it back to their clients, where a zeroed record would pass for a system.
 int32_t GetVersionExA(OSVERSIONINFOA* info);
 }
 
