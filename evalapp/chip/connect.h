@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "chip/chip.h"
 #include "chip/device_search.h"
@@ -15,7 +16,8 @@
 
 namespace evalapp::chip {
 
-// The device search over the chosen media, with the host base address when one is given.
+// The device search over the chosen media, with the host base address when one is given, at
+// every address a board may strap the chip to (kChipAddresses7).
 class ChipSearch {
 public:
     ChipSearch(Library library, const SearchMedia& media, std::optional<int32_t> base);
@@ -37,5 +39,10 @@ private:
 // not-found Failure naming what was tried and what to try next, in `wording`'s terms. From then
 // on a transfer the chip does not acknowledge fails (LinkError) instead of giving a value.
 std::unique_ptr<Chip> connect(const LinkChoice& choice, const Wording& wording, bool require_chip = true);
+
+// The chips a choice of several names, in the order the search finds them, each set up on a
+// library of its own (so that each bus can be served apart) as connect() sets one up. A name
+// that matches no chip found is a not-found Failure naming those found.
+std::vector<std::unique_ptr<Chip>> connect_chips(const ChipsChoice& choice, const Wording& wording);
 
 }  // namespace evalapp::chip

@@ -6,6 +6,7 @@
 
 #include "chip/acknowledge.h"
 #include "chip/link_error.h"
+#include "chip/no_answer.h"
 #include "chip/register_map.h"
 #include "chip/search_texts.h"
 
@@ -122,19 +123,32 @@ void DeviceSearch::probe_candidates(uint8_t port_index) {
     }
 }
 
+// Probes every candidate, a failure one line of `causes` (the same line only once). That nobody
+// answered is said of the first candidate only: past it, an address nobody answers is the rule.
+template <class Probe>
+void DeviceSearch::probe_each(QStringList& causes, const QString& where, Probe probe) {
+    for (std::size_t index = 0; index < candidate_addresses_.size(); ++index) {
+        try {
+            probe(candidate_addresses_[index]);
+        } catch (const LinkError& e) {
+            if (index > 0 && nobody_answered(e)) continue;
+            const QString line = where + failure_reason(e);
+            if (!causes.contains(line)) causes << line;
+        }
+    }
+}
+
 void DeviceSearch::search_smbus(SearchProgress& progress) {
     const int step = kProgressPerMedium / int(candidate_addresses_.size());
     const auto adapter = library_.host_adapter();
     places_ << QStringLiteral("the on-board SMBus");
-    for (const uint8_t candidate : candidate_addresses_) {
+    probe_each(smbus_causes_, QStringLiteral("SMBus: "), [&](uint8_t candidate) {
         progress.advance(step);
         const uint8_t address7 = candidate / 2;
-        noting_failure(smbus_causes_, QStringLiteral("SMBus: "), [&] {
-            uint8_t company_id = 0;
-            check(adapter->PortRead(address7, kCompanyId, &company_id), "PortRead");
-            if (company_id == kCompanyIdValue) smbus_results_.push_back(address7);
-        });
-    }
+        uint8_t company_id = 0;
+        check(adapter->PortRead(address7, kCompanyId, &company_id), "PortRead");
+        if (company_id == kCompanyIdValue) smbus_results_.push_back(address7);
+    });
 }
 
 void DeviceSearch::search_adapters(SearchProgress& progress) {
@@ -145,19 +159,19 @@ void DeviceSearch::search_adapters(SearchProgress& progress) {
         progress.advance(step);
         places_ << adapter_text(adapter.number, adapter.name, adapter.kind);
         const QString where = places_.back() + QStringLiteral(": ");
-        noting_failure(adapter_causes_, where, [&] { probe_adapter(adapter); });
+        noting_failure(adapter_causes_, where, [&] { probe_adapter(adapter, where); });
     }
 }
 
-void DeviceSearch::probe_adapter(const Adapter& adapter) {
+void DeviceSearch::probe_adapter(const Adapter& adapter, const QString& where) {
     const auto bus = library_.i2c_bus();
     check(bus->put_BusNumber(adapter.number), "BusNumber");
-    for (const uint8_t candidate : candidate_addresses_) {
+    probe_each(adapter_causes_, where, [&](uint8_t candidate) {
         const uint8_t address7 = candidate / 2;
         uint8_t company_id = 0;
         check(bus->PortRead(address7, kCompanyId, &company_id), "PortRead");
         if (company_id == kCompanyIdValue) adapter_results_.push_back({adapter, address7});
-    }
+    });
 }
 
 ResultList DeviceSearch::fill_result_list() {

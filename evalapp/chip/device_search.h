@@ -54,9 +54,14 @@ struct ResultList {
     bool found() const { return !entries.isEmpty(); }
 };
 
+// The wizard probes the one address the chip powers up at (0x2E; 0x5C in the engine's 8-bit form).
+inline const std::vector<uint8_t> kWizardCandidates{0x5C};
+
 class DeviceSearch {
 public:
-    explicit DeviceSearch(Library library) : library_(std::move(library)) {}
+    // `candidates`: the addresses probed on every bus, in the engine's 8-bit form, in order.
+    explicit DeviceSearch(Library library, std::vector<uint8_t> candidates = kWizardCandidates)
+        : library_(std::move(library)), candidate_addresses_(std::move(candidates)) {}
 
     // Each ticked medium is a third of the bar's range; the bar is repainted after every step.
     // A failure on one port or medium counts as "nothing found there" and is kept as a cause;
@@ -87,7 +92,9 @@ private:
     void search_parallel_ports(SearchProgress& progress);
     void search_smbus(SearchProgress& progress);
     void search_adapters(SearchProgress& progress);
-    void probe_adapter(const Adapter& adapter);
+    void probe_adapter(const Adapter& adapter, const QString& where);
+    template <class Probe>
+    void probe_each(QStringList& causes, const QString& where, Probe probe);
     void search_port(uint8_t port_index);
     void probe_candidates(uint8_t port_index);
     void add_causes(ResultList& list) const;
@@ -100,7 +107,7 @@ private:
     QString selected_port_label();
 
     Library library_;
-    std::vector<uint8_t> candidate_addresses_{0x5C};  // 8-bit form
+    std::vector<uint8_t> candidate_addresses_;  // 8-bit form
     std::vector<PortFind> pp_results_;
     std::vector<uint8_t> smbus_results_;    // 7-bit addresses
     std::vector<AdapterFind> adapter_results_;

@@ -1,5 +1,6 @@
 #include "chip/link_description.h"
 
+#include <cstdio>
 #include <exception>
 
 #include "chip/numbers.h"
@@ -103,6 +104,14 @@ std::string detect_line(const LinkDescription& where, uint8_t revision) {
     else line += ' ' + hex(uint32_t(detect_port(where)), 3);
     line += ' ' + std::string(polarity_name(where).value_or("-"));
     return line + ' ' + hex(where.address7) + ' ' + hex(revision);
+}
+
+std::string chip_name(const LinkDescription& where) {
+    const bool adapter = where.medium == Medium::i2c_adapter;
+    char text[64];
+    std::snprintf(text, sizeof text, adapter ? "tmx7410-%s-%d-%02x" : "tmx7410-%s-%x-%02x",
+                  std::string(medium_name(where.medium)).c_str(), unsigned(detect_port(where)), where.address7);
+    return text;
 }
 
 }  // namespace evalapp::chip

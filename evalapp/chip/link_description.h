@@ -7,6 +7,9 @@
 //                         "TMX7410 at 2Eh on the on-board SMBus at B00h", "TMX7410 at 2Eh on i2c-7, CH341 USB-I2C"
 //   charts and banners:   "TMX7410 at 2Eh on printer port 378h", without polarity or base
 //   detect:               "parallel 0x378 normal 0x2E 0x20", "smbus 0xB00 - 0x2E 0x20", "i2c 7 - 0x2E 0x20"
+//   the chip's name:      "tmx7410-parallel-378-2e", "tmx7410-smbus-b00-2e", "tmx7410-i2c-7-2e", as
+//                         lm-sensors names a chip (driver, bus, address), by which the tool and
+//                         Python name it among several
 
 #include <QString>
 #include <cstdint>
@@ -44,5 +47,6 @@ std::string_view medium_name(Medium medium);
 int32_t detect_port(const LinkDescription& where);
 std::optional<std::string_view> polarity_name(const LinkDescription& where);
 std::string detect_line(const LinkDescription& where, uint8_t revision);
+std::string chip_name(const LinkDescription& where);
 
 }  // namespace evalapp::chip

@@ -33,22 +33,30 @@ std::string time_text(std::chrono::system_clock::time_point time) {
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs).toStdString();
 }
 
-std::string csv_text(const WatchRow& row) {
-    const std::string time = time_text(row.time);
+std::string watch_header(bool chip_column) {
+    std::string header(kWatchHeader);
+    if (chip_column) header.insert(header.find(',') + 1, "chip,");
+    return header;
+}
+
+std::string csv_text(const WatchRow& row, std::string_view chip) {
+    std::string time = time_text(row.time);
+    if (!chip.empty()) time += ',' + std::string(chip);
     if (!row.values) return time + ",,,,,no answer";  // none of the values was sent
     const WatchValues& v = *row.values;
     return time + ',' + std::to_string(v.internal_c) + ',' + std::to_string(v.external_c) + ',' +
            std::to_string(v.fan_drive) + ',' + hex(v.interrupt_status) + ",ok";
 }
 
-std::string json_text(const WatchRow& row) {
+std::string json_text(const WatchRow& row, std::string_view chip) {
     const auto value = [&](auto field) { return row.values ? QJsonValue((*row.values).*field) : QJsonValue(QJsonValue::Null); };
-    const QJsonObject object{{"time", QString::fromStdString(time_text(row.time))},
-                             {"internal_c", value(&WatchValues::internal_c)},
-                             {"external_c", value(&WatchValues::external_c)},
-                             {"fan_drive", value(&WatchValues::fan_drive)},
-                             {"interrupt_status", value(&WatchValues::interrupt_status)},
-                             {"status", QString::fromUtf8(row.status().data(), qsizetype(row.status().size()))}};
+    QJsonObject object{{"time", QString::fromStdString(time_text(row.time))},
+                       {"internal_c", value(&WatchValues::internal_c)},
+                       {"external_c", value(&WatchValues::external_c)},
+                       {"fan_drive", value(&WatchValues::fan_drive)},
+                       {"interrupt_status", value(&WatchValues::interrupt_status)},
+                       {"status", QString::fromUtf8(row.status().data(), qsizetype(row.status().size()))}};
+    if (!chip.empty()) object["chip"] = QString::fromUtf8(chip.data(), qsizetype(chip.size()));
     return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
 }
 

@@ -5,6 +5,9 @@
 //   time,internal_c,external_c,fan_drive,interrupt_status,status
 //   2024-05-01T12:00:00.125Z,25,27,0,0x00,ok
 //   2024-05-01T12:00:01.125Z,,,,,no answer
+// A watch of several chips names each row's chip in a second column, as sensors names it:
+//   time,chip,internal_c,external_c,fan_drive,interrupt_status,status
+//   2024-05-01T12:00:00.125Z,tmx7410-i2c-7-2e,25,27,0,0x00,ok
 
 #include <chrono>
 #include <cstdint>
@@ -41,8 +44,11 @@ WatchRow read_watch_row(Chip& chip);
 
 // "2024-05-01T12:00:00.125Z": UTC in ISO 8601, to the millisecond.
 std::string time_text(std::chrono::system_clock::time_point time);
-std::string csv_text(const WatchRow& row);
+// The header of the CSV, with the chip column or without.
+std::string watch_header(bool chip_column);
+// `chip`: the chip's name for the chip column; empty: no chip column.
+std::string csv_text(const WatchRow& row, std::string_view chip = {});
 // The same as one line of JSON: the columns' names, null for the values of no answer.
-std::string json_text(const WatchRow& row);
+std::string json_text(const WatchRow& row, std::string_view chip = {});
 
 }  // namespace evalapp::chip

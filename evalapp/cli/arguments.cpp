@@ -14,6 +14,7 @@ namespace {
 struct OptionRule {
     std::string_view name;
     bool takes_value;
+    bool repeats = false;
 };
 
 constexpr OptionRule kOptions[] = {
@@ -21,7 +22,8 @@ constexpr OptionRule kOptions[] = {
     {"--smbus", false},       {"--parallel", false}, {"--base", true},     {"--address", true},
     {"--celsius", false},     {"--json", false},     {"--dry-run", false}, {"--interval", true},
     {"--count", true},        {"--csv", true},       {"--eeprom-address", true}, {"--version", false},
-    {"--bus", true},          {"--i2c", false},     {"--raw", false},
+    {"--bus", true},          {"--i2c", false},     {"--raw", false},      {"--all", false},
+    {"--chip", true, true},
 };
 
 const OptionRule* find_option(std::string_view name) {
@@ -81,6 +83,13 @@ std::optional<std::string> Arguments::value(std::string_view option) const {
     return it->second;
 }
 
+std::vector<std::string> Arguments::values(std::string_view option) const {
+    std::vector<std::string> given;
+    const auto [first, last] = options.equal_range(option);
+    for (auto it = first; it != last; ++it) given.push_back(it->second);
+    return given;
+}
+
 Arguments parse_arguments(const std::vector<std::string>& given) {
     const std::vector<std::string> words = long_options(given);
     Arguments arguments;
@@ -104,14 +113,14 @@ Arguments parse_arguments(const std::vector<std::string>& given) {
         const OptionRule* option = find_option(word);
         if (!option) usage_error("unknown option " + vela::settings::quoted(word) + "; see tmx7410 --help");
         // Which of two values a script meant cannot be known: taking the last would hide a mistake.
-        if (arguments.has(word)) usage_error("option " + word + " given twice; give it once");
+        if (arguments.has(word) && !option->repeats) usage_error("option " + word + " given twice; give it once");
         if (!option->takes_value) {
             if (inline_value) usage_error("option " + word + " takes no value");
-            arguments.options[word] = "";
+            arguments.options.emplace(word, "");
         } else if (inline_value) {
-            arguments.options[word] = *inline_value;
+            arguments.options.emplace(word, *inline_value);
         } else if (i + 1 < words.size()) {
-            arguments.options[word] = words[++i];
+            arguments.options.emplace(word, words[++i]);
         } else {
             usage_error("option " + word + " needs a value");
         }

@@ -29,7 +29,8 @@ QJsonObject json_find(const chip::LinkDescription& where, uint8_t revision) {
                      {"port", chip::detect_port(where)},
                      {"polarity", polarity ? QJsonValue(q(*polarity)) : QJsonValue(QJsonValue::Null)},
                      {"address", where.address7},
-                     {"revision", revision}};
+                     {"revision", revision},
+                     {"name", QString::fromStdString(chip::chip_name(where))}};
     if (where.medium == chip::Medium::i2c_adapter) find["adapter"] = QString::fromStdString(where.adapter.name);
     return find;
 }

@@ -14,6 +14,9 @@ const chip::Wording kToolWording{
     .base = "--base",
     .bus = "--bus",
     .address = "--address",
+    .chip = "--chip",
+    .all = "--all",
+    .names = "tmx7410 sensors",
     .celsius = "--celsius",
     .raw = "--raw",
     .detect = "tmx7410 detect",
@@ -37,7 +40,9 @@ std::optional<int32_t> base_choice(const Arguments& arguments) {
     return chip::host_base(hex_option(arguments, "--base", kMaxIoAddress), kToolWording);
 }
 
-LinkChoice link_choice(const Arguments& arguments) {
+namespace {
+
+chip::LinkRequest link_request(const Arguments& arguments) {
     if (arguments.has("--inverted") && arguments.has("--normal")) usage_error("choose one polarity: --inverted or --normal");
     chip::LinkRequest request;
     request.port = hex_option(arguments, "--port", kMaxIoAddress);
@@ -46,7 +51,17 @@ LinkChoice link_choice(const Arguments& arguments) {
     if (arguments.has("--inverted") || arguments.has("--normal")) request.inverted = arguments.has("--inverted");
     request.address7 = hex_option(arguments, "--address", 0x7F);
     request.base = hex_option(arguments, "--base", kMaxIoAddress);
-    return chip::choose_link(request, kToolWording);
+    request.chips = arguments.values("--chip");
+    request.all = arguments.has("--all");
+    return request;
+}
+
+}  // namespace
+
+LinkChoice link_choice(const Arguments& arguments) { return chip::choose_link(link_request(arguments), kToolWording); }
+
+chip::ChipsChoice chips_choice(const Arguments& arguments, bool every_by_default) {
+    return chip::choose_chips(link_request(arguments), every_by_default, kToolWording);
 }
 
 }  // namespace evalapp::cli

@@ -1,13 +1,15 @@
-// tmx7410 sensors: both temperatures with their limits and the alarms, as lm-sensors shows a chip.
+// tmx7410 sensors: both temperatures with their limits and the alarms of every chip found (or of
+// those named), as lm-sensors shows its chips.
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
-#include <cstdio>
 
 #include "chip/chip_registers.h"
 #include "chip/connect.h"
+#include "chip/device_search.h"
+#include "chip/link_error.h"
 #include "chip/link_description.h"
 #include "chip/register_lookup.h"
 #include "cli/link_options.h"
@@ -25,15 +27,6 @@ struct ChannelReading {
     bool alarm;  // its error flag in Interrupt Status
 };
 
-// "tmx7410-i2c-7-2e", as lm-sensors names a chip: driver, bus, address.
-std::string chip_name(const chip::LinkDescription& where) {
-    const bool adapter = where.medium == chip::Medium::i2c_adapter;
-    char text[64];
-    std::snprintf(text, sizeof text, adapter ? "tmx7410-%s-%d-%02x" : "tmx7410-%s-%x-%02x",
-                  std::string(chip::medium_name(where.medium)).c_str(), unsigned(chip::detect_port(where)), where.address7);
-    return text;
-}
-
 std::string degrees(int celsius) { return (celsius >= 0 ? "+" : "") + std::to_string(celsius) + "°C"; }
 
 // "ALARM (HIGH)" beside a channel whose error flag is set, as lm-sensors marks one.
@@ -42,10 +35,29 @@ std::string alarm_text(const ChannelReading& r) {
     return r.celsius > r.high ? "  ALARM (HIGH)" : r.celsius < r.low ? "  ALARM (LOW)" : "  ALARM";
 }
 
-void print_text(std::ostream& out, const chip::LinkDescription& where, const ChannelReading (&channels)[2],
-                const std::vector<std::string>& alarms) {
-    out << chip_name(where) << "\nAdapter: " << chip::plain_text(where) << '\n';
-    for (const ChannelReading& r : channels) {
+struct SensorsReading {
+    chip::LinkDescription where;
+    ChannelReading channels[2];
+    std::vector<std::string> alarms;  // the names of the flags set in Interrupt Status
+};
+
+SensorsReading read_sensors(chip::Chip& chip) {
+    const chip::TemperatureBytes temperatures = chip::read_temperatures(chip);
+    const chip::LimitBytes internal = chip::read_limits(chip, chip::kInternal);
+    const chip::LimitBytes external = chip::read_limits(chip, chip::kExternal);
+    const uint8_t status = chip::read_interrupt_status(chip);
+    const auto flagged = [&](int channel) { return (status & chip::channel_registers(channel).lamp_bit) != 0; };
+    return {chip::describe(chip),
+            {{"internal", decode_temperature(temperatures.internal), decode_temperature(internal.low),
+              decode_temperature(internal.high), flagged(chip::kInternal)},
+             {"external", decode_temperature(temperatures.external), decode_temperature(external.low),
+              decode_temperature(external.high), flagged(chip::kExternal)}},
+            chip::bits_set(*chip::entry_at(chip::reg::kInterruptStatus), status)};
+}
+
+void print_text(std::ostream& out, const SensorsReading& reading) {
+    out << chip::chip_name(reading.where) << "\nAdapter: " << chip::plain_text(reading.where) << '\n';
+    for (const ChannelReading& r : reading.channels) {
         std::string label = std::string(r.name) + ":";
         label.resize(11, ' ');
         std::string value = degrees(r.celsius);
@@ -54,17 +66,17 @@ void print_text(std::ostream& out, const chip::LinkDescription& where, const Cha
             << '\n';
     }
     std::string flags;
-    for (const std::string& alarm : alarms) flags += (flags.empty() ? "" : ", ") + alarm;
+    for (const std::string& alarm : reading.alarms) flags += (flags.empty() ? "" : ", ") + alarm;
     out << "alarms:    " << (flags.empty() ? "none" : flags) << '\n';
 }
 
-QJsonObject json_of(const chip::LinkDescription& where, const ChannelReading (&channels)[2], const std::vector<std::string>& alarms) {
-    QJsonObject sensors{{"chip", QString::fromStdString(chip_name(where))},
-                        {"adapter", QString::fromStdString(chip::plain_text(where))}};
-    for (const ChannelReading& r : channels)
+// One chip's member of the object sensors -j prints, which its name keys.
+QJsonObject json_of(const SensorsReading& reading) {
+    QJsonObject sensors{{"adapter", QString::fromStdString(chip::plain_text(reading.where))}};
+    for (const ChannelReading& r : reading.channels)
         sensors[r.name] = QJsonObject{{"celsius", r.celsius}, {"low", r.low}, {"high", r.high}, {"alarm", r.alarm}};
     QJsonArray flags;
-    for (const std::string& alarm : alarms) flags.append(QString::fromStdString(alarm));
+    for (const std::string& alarm : reading.alarms) flags.append(QString::fromStdString(alarm));
     sensors["alarms"] = flags;
     return sensors;
 }
@@ -73,28 +85,37 @@ QJsonObject json_of(const chip::LinkDescription& where, const ChannelReading (&c
 
 Exit run_sensors(const Arguments& arguments, Output& output) {
     std::vector<std::string_view> options = kLinkOptions;
-    options.insert(options.end(), {"--celsius", "--json"});
+    options.insert(options.end(), {"--celsius", "--json", "--all"});
     allow_only(arguments, options);
     if (!arguments.words.empty()) usage_error("sensors takes no arguments; see tmx7410 sensors --help");
-    const LinkChoice choice = link_choice(arguments);
+    const chip::ChipsChoice choice = chips_choice(arguments, true);
 
-    const std::unique_ptr<chip::Chip> chip = chip::connect(choice, kToolWording);
-    const chip::TemperatureBytes temperatures = chip::read_temperatures(*chip);
-    const chip::LimitBytes internal = chip::read_limits(*chip, chip::kInternal);
-    const chip::LimitBytes external = chip::read_limits(*chip, chip::kExternal);
-    const uint8_t status = chip::read_interrupt_status(*chip);
-    const auto flagged = [&](int channel) { return (status & chip::channel_registers(channel).lamp_bit) != 0; };
-    const ChannelReading channels[2]{
-        {"internal", decode_temperature(temperatures.internal), decode_temperature(internal.low),
-         decode_temperature(internal.high), flagged(chip::kInternal)},
-        {"external", decode_temperature(temperatures.external), decode_temperature(external.low),
-         decode_temperature(external.high), flagged(chip::kExternal)},
-    };
-    const std::vector<std::string> alarms = chip::bits_set(*chip::entry_at(chip::reg::kInterruptStatus), status);
-    const chip::LinkDescription where = chip::describe(*chip);
-    if (arguments.has("--json")) output.out << QJsonDocument(json_of(where, channels, alarms)).toJson().toStdString();
-    else print_text(output.out, where, channels, alarms);
-    return Exit::ok;
+    const std::vector<std::unique_ptr<chip::Chip>> chips = chip::connect_chips(choice, kToolWording);
+    QJsonObject json;
+    Exit exit = Exit::ok;
+    bool printed = false;
+    for (const std::unique_ptr<chip::Chip>& c : chips) {
+        SensorsReading reading;
+        try {
+            reading = read_sensors(*c);
+        } catch (const chip::LinkError& error) {
+            // As lm-sensors does, the chips that answer are printed, and this one is named.
+            if (chips.size() == 1) throw;
+            output.err << "tmx7410 sensors: " << chip::chip_name(chip::describe(*c))
+                       << ": the library failed: " << chip::failure_reason(error).toStdString() << '\n';
+            exit = Exit::io;
+            continue;
+        }
+        if (arguments.has("--json")) {
+            json[QString::fromStdString(chip::chip_name(reading.where))] = json_of(reading);
+            continue;
+        }
+        if (printed) output.out << '\n';  // a blank line between chips, as lm-sensors leaves
+        print_text(output.out, reading);
+        printed = true;
+    }
+    if (arguments.has("--json")) output.out << QJsonDocument(json).toJson().toStdString();
+    return exit;
 }
 
 }  // namespace evalapp::cli

@@ -2,19 +2,24 @@
 
 namespace evalapp::cli {
 
-const std::vector<std::string_view> kLinkOptions{"--port",    "--inverted", "--normal", "--smbus",
-                                                "--base",    "--address",  "--bus"};
+const std::vector<std::string_view> kLinkOptions{"--port", "--inverted", "--normal", "--smbus",
+                                                "--base", "--address",  "--bus",    "--chip"};
 
 const std::string_view kLinkHelp =
     "\n"
-    "which chip (without these, the first one tmx7410 detect finds):\n"
+    "which chip (without these, the first one tmx7410 detect finds; sensors: every one):\n"
     "  --port HEX, -p   the evaluation board on the parallel port at that base (378)\n"
     "  --inverted       the board's data lines are inverted (--normal: they are not, the default)\n"
     "  --smbus, -s      the chip on the host SMBus\n"
     "  --base HEX       the host SMBus controller's base address, when not the one the library finds\n"
     "  --bus BUS, -b    the chip on I2C adapter BUS: its number (7), /dev/i2c-7 or its name\n"
     "                   (\"CH341 I2C USB bus 003 device 005\"); tmx7410 buses lists them\n"
-    "  --address HEX, -a  the chip's 7-bit address with --port, --smbus or --bus (2E)\n"
+    "  --address HEX, -a  the chip's 7-bit address with --port, --smbus or --bus (2E); alone, the\n"
+    "                   first chip found at that address\n"
+    "  --chip NAME      the chip the search finds by that name, as tmx7410 sensors names it\n"
+    "                   (tmx7410-i2c-7-2e, tmx7410-parallel-378-2e, tmx7410-smbus-b00-2e); * stands\n"
+    "                   for any part (tmx7410-i2c-7-*). watch and sensors take it again for each\n"
+    "                   chip more\n"
     "The environment can hold them: TMX7410_PORT, TMX7410_INVERTED=1, TMX7410_SMBUS=1,\n"
     "TMX7410_BASE, TMX7410_BUS, TMX7410_ADDRESS; options on the command line come first. VELA_DEVICES,\n"
     "VELA_VIRTUAL_BOARD and VELA_TRACE choose the machine as for the program\n"
@@ -33,7 +38,8 @@ constexpr std::string_view kDetectHelp =
     "  smbus 0xB00 - 0x2E 0x20\n"
     "  i2c 7 - 0x2E 0x20\n"
     "PORT is the parallel port's base, the host SMBus controller's, or the adapter's number (as\n"
-    "--bus takes it); ADDRESS the 7-bit address.\n"
+    "--bus takes it); ADDRESS the 7-bit address. Every bus is probed at 0x2E, 0x2C, 0x2D and 0x2F,\n"
+    "the addresses a board may strap the chip to, in that order.\n"
     "Exit code 1 when none is found, with what the search met on each medium.\n"
     "\n"
     "  --parallel       search the parallel ports (without --parallel, --smbus or --i2c: all)\n"
@@ -41,7 +47,8 @@ constexpr std::string_view kDetectHelp =
     "  --base HEX       the host SMBus controller's base address (TMX7410_BASE)\n"
     "  --i2c            search the I2C adapters other than the host SMBus\n"
     "  --json, -j       a JSON list of the chips found: medium, port, polarity (null off the\n"
-    "                   parallel port), address, revision, and the adapter's name on an adapter\n";
+    "                   parallel port), address, revision, the chip's name as tmx7410 sensors\n"
+    "                   gives it, and the adapter's name on an adapter\n";
 
 constexpr std::string_view kBusesHelp =
     "usage: tmx7410 buses\n"
@@ -103,24 +110,34 @@ constexpr std::string_view kLoadHelp =
     "  --dry-run        check the file and print what would be written, without the bus\n";
 
 constexpr std::string_view kWatchHelp =
-    "usage: tmx7410 watch [--interval MS] [--count N] [--csv FILE | --json] [LINK OPTIONS]\n"
+    "usage: tmx7410 watch [--interval MS] [--count N] [--csv FILE | --json]\n"
+    "                     [--all | --chip NAME... | LINK OPTIONS]\n"
     "\n"
     "Reads both temperatures, the fan drive and the interrupt status every MS milliseconds\n"
-    "(1000) and writes one CSV row per reading:\n"
+    "(1000), or as fast as the bus allows when that is slower, and writes one CSV row per\n"
+    "reading:\n"
     "  time,internal_c,external_c,fan_drive,interrupt_status,status\n"
     "  2024-05-01T12:00:00.125Z,25,27,0,0x00,ok\n"
     "  2024-05-01T12:00:01.125Z,,,,,no answer\n"
-    "The time is UTC in ISO 8601. A reading the chip did not answer whole (a dropout, a cable\n"
-    "pulled) keeps its row with the values empty and the status \"no answer\"; the watch goes\n"
-    "on and says on standard error when the chip stopped answering, why, and when it answers\n"
-    "again. Rows go to standard output, or with --csv to FILE, and then standard output shows\n"
-    "a line whenever a value changes. It stops after N rows (no --count: never) or on Ctrl-C\n"
-    "(SIGINT) or SIGTERM, with the last row whole, and exits 0. FILE is emptied only once the\n"
-    "chip has answered; a row that does not fit (a full disk) is cut back and ends the watch\n"
-    "with exit code 3.\n"
+    "The time is UTC in ISO 8601, when the reading began. A reading the chip did not answer whole\n"
+    "(a dropout, a cable pulled) keeps its row with the values empty and the status \"no answer\";\n"
+    "the watch goes on and says on standard error when the chip stopped answering, why, and when\n"
+    "it answers again. Rows go to standard output, or with --csv to FILE, and then standard\n"
+    "output shows a line whenever a value changes, and FILE.json beside it lists the chips\n"
+    "watched, the interval and the columns. It stops after N rows per chip (no --count: never)\n"
+    "or on Ctrl-C (SIGINT) or SIGTERM, with the last row whole, and exits 0. FILE is emptied\n"
+    "only once the chips have answered; a row that does not fit (a full disk) is cut back and\n"
+    "ends the watch with exit code 3.\n"
     "\n"
-    "  --interval MS, -i  milliseconds between readings (1000)\n"
-    "  --count N, -n    stop after N rows\n"
+    "With --all or --chip it watches several chips at once, each at the interval, chips on\n"
+    "different buses in parallel, and each row names its chip in a second column, as tmx7410\n"
+    "sensors names it:\n"
+    "  time,chip,internal_c,external_c,fan_drive,interrupt_status,status\n"
+    "  2024-05-01T12:00:00.125Z,tmx7410-i2c-7-2e,25,27,0,0x00,ok\n"
+    "\n"
+    "  --interval MS, -i  milliseconds between readings of a chip (1000; 0: as fast as it goes)\n"
+    "  --count N, -n    stop after N rows of each chip\n"
+    "  --all            every chip tmx7410 detect finds\n"
     "  --json, -j       the rows on standard output as JSON Lines, one object per reading, with\n"
     "                   the CSV's names and null for the values of no answer\n";
 
@@ -138,20 +155,26 @@ constexpr std::string_view kEepromHelp =
     "  --eeprom-address HEX   the EEPROM's 7-bit address (50)\n";
 
 constexpr std::string_view kSensorsHelp =
-    "usage: tmx7410 sensors [--json] [LINK OPTIONS]\n"
+    "usage: tmx7410 sensors [--json] [--all | --chip NAME... | LINK OPTIONS]\n"
     "\n"
-    "Reads both temperatures, their low and high limits and Interrupt Status, and prints them\n"
-    "as lm-sensors prints a chip:\n"
+    "Reads both temperatures, their low and high limits and Interrupt Status of every chip\n"
+    "tmx7410 detect finds (or of the chips the options name) and prints them as lm-sensors\n"
+    "prints its chips, a blank line between two:\n"
     "  tmx7410-parallel-378-2e\n"
     "  Adapter: printer port 0x378 (normal polarity), address 0x2E\n"
     "  internal:  +25\u00B0C  (low = -55\u00B0C, high = +70\u00B0C)\n"
     "  external:  +91\u00B0C  (low = -55\u00B0C, high = +85\u00B0C)  ALARM (HIGH)\n"
     "  alarms:    Ext.Temp Error\n"
-    "ALARM marks a channel whose error flag is set in Interrupt Status; alarms: names every flag\n"
-    "set (none: none is). Temperatures are in whole degrees Celsius, with or without --celsius.\n"
+    "The first line is the chip's name (driver, medium, port or adapter, address), which --chip\n"
+    "takes. ALARM marks a channel whose error flag is set in Interrupt Status; alarms: names\n"
+    "every flag set (none: none is). Temperatures are in whole degrees Celsius, with or without\n"
+    "--celsius. A chip that does not answer is named on standard error and the others are\n"
+    "printed (exit code 3).\n"
     "\n"
-    "  --json, -j       as one JSON object: chip, adapter, internal and external (celsius, low,\n"
-    "                   high, alarm), alarms\n";
+    "  --all            every chip found, also when TMX7410_* variables name one\n"
+    "  --json, -j       as one JSON object keyed by the chips' names, as sensors -j gives it;\n"
+    "                   each holds adapter, internal and external (celsius, low, high, alarm),\n"
+    "                   alarms\n";
 
 }  // namespace
 
@@ -164,9 +187,10 @@ const std::vector<Verb>& verbs() {
         {"set", "write registers and read them back", kSetHelp, true, run_set},
         {"dump", "read every register of the map (--json for load)", kDumpHelp, true, run_dump},
         {"load", "write the writable registers of a dump back", kLoadHelp, true, run_load},
-        {"watch", "log temperatures, fan drive and interrupt status as CSV", kWatchHelp, true, run_watch},
+        {"watch", "log temperatures, fan drive and interrupt status of one chip or several as CSV", kWatchHelp, true,
+         run_watch},
         {"eeprom", "read or write the evaluation board's EEPROM", kEepromHelp, true, run_eeprom},
-        {"sensors", "both temperatures, their limits and the alarms, as lm-sensors shows them", kSensorsHelp, true,
+        {"sensors", "every chip's temperatures, limits and alarms, as lm-sensors shows them", kSensorsHelp, true,
          run_sensors},
     };
     return all;

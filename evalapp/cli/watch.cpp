@@ -1,11 +1,14 @@
-// tmx7410 watch: both temperatures, the fan drive and the interrupt status, one CSV row per tick.
+// tmx7410 watch: both temperatures, the fan drive and the interrupt status of one chip or of
+// several, one CSV row per chip and reading, read by the core's acquisition.
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <optional>
-#include <thread>
 
+#include "chip/chips_watch.h"
 #include "chip/connect.h"
+#include "chip/link_description.h"
 #include "chip/watch_row.h"
 #include "cli/link_options.h"
 #include "cli/numbers.h"
@@ -13,6 +16,7 @@
 #include "cli/row_file.h"
 #include "cli/stop_signals.h"
 #include "cli/verbs.h"
+#include "cli/watch_sidecar.h"
 
 namespace evalapp::cli {
 
@@ -21,27 +25,29 @@ namespace {
 constexpr uint32_t kDefaultIntervalMs = 1000;
 constexpr auto kStopCheck = std::chrono::milliseconds(20);
 
-std::string now_text() { return chip::time_text(std::chrono::system_clock::now()); }
-
-// Says once when the chip stops answering and once when it answers again.
+// Says once when a chip stops answering and once when it answers again; `who` names the chip
+// ("tmx7410-i2c-7-2e: ") when the watch has several.
 class Outage {
 public:
-    explicit Outage(std::ostream& err) : err_(err) {}
-    void failed(const std::string& reason) {
+    Outage(std::ostream& err, std::string who) : err_(err), who_(std::move(who)) {}
+    void failed(const chip::WatchRow& row) {
         if (since_) return;
-        since_ = now_text();
-        err_ << "tmx7410 watch: no answer since " << *since_ << ": " << reason << "; retrying at every tick\n"
+        since_ = chip::time_text(row.time);
+        err_ << "tmx7410 watch: " << who_ << "no answer since " << *since_ << ": " << row.reason
+             << "; retrying at every tick\n"
              << std::flush;
     }
-    void answered() {
+    void answered(const chip::WatchRow& row) {
         if (!since_) return;
-        err_ << "tmx7410 watch: answering again at " << now_text() << " (no answer since " << *since_ << ")\n"
+        err_ << "tmx7410 watch: " << who_ << "answering again at " << chip::time_text(row.time) << " (no answer since "
+             << *since_ << ")\n"
              << std::flush;
         since_.reset();
     }
 
 private:
     std::ostream& err_;
+    std::string who_;
     std::optional<std::string> since_;
 };
 
@@ -50,21 +56,20 @@ std::string change_line(const chip::WatchValues& v) {
            " C, fan drive " + std::to_string(v.fan_drive) + ", interrupt status " + hex(v.interrupt_status);
 }
 
-// Sleeps until `until`, looking for a stop request every few milliseconds.
-void wait_until(std::chrono::steady_clock::time_point until, const StopSignals& signals) {
-    while (!signals.stop_requested()) {
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= until) return;
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(until - now, kStopCheck));
-    }
-}
+// What the watch says of each chip: its rows, its outages, its changes.
+struct Watched {
+    std::string name;  // for the chip column; empty without one
+    Outage outage;
+    std::optional<chip::WatchValues> last = std::nullopt;
+};
 
-}  // namespace
+struct WatchSettings {
+    std::chrono::milliseconds interval;
+    std::optional<uint32_t> count;
+    bool json;
+};
 
-Exit run_watch(const Arguments& arguments, Output& output) {
-    std::vector<std::string_view> options = kLinkOptions;
-    options.insert(options.end(), {"--interval", "--count", "--csv", "--json"});
-    allow_only(arguments, options);
+WatchSettings settings_of(const Arguments& arguments) {
     const bool json = arguments.has("--json");
     if (json && arguments.has("--csv"))
         usage_error("--json writes the rows to standard output, --csv to a CSV file: choose one");
@@ -75,35 +80,55 @@ Exit run_watch(const Arguments& arguments, Output& output) {
                       : kDefaultIntervalMs);
     std::optional<uint32_t> count;
     if (const auto text = arguments.value("--count")) count = value_argument(*text, 0xFFFFFFFF, "--count");
-    const LinkChoice choice = link_choice(arguments);
+    return {interval, count, json};
+}
+
+}  // namespace
+
+Exit run_watch(const Arguments& arguments, Output& output) {
+    std::vector<std::string_view> options = kLinkOptions;
+    options.insert(options.end(), {"--interval", "--count", "--csv", "--json", "--all"});
+    allow_only(arguments, options);
+    const WatchSettings settings = settings_of(arguments);
+    const chip::ChipsChoice choice = chips_choice(arguments, false);
+    // Chosen by --all or --chip, a chip is named in every row: there may be several.
+    const bool chip_column = !choice.link;
     std::optional<RowFile> csv;
-    if (const auto path = arguments.value("--csv")) csv.emplace(*path);
+    const auto csv_path = arguments.value("--csv");
+    if (csv_path) csv.emplace(*csv_path);
 
     const StopSignals signals;
-    const std::unique_ptr<chip::Chip> chip = chip::connect(choice, kToolWording);
-    if (csv) csv->start();  // the chip answered: from here the file is this watch's
+    std::vector<std::shared_ptr<chip::Chip>> chips;
+    for (std::unique_ptr<chip::Chip>& c : chip::connect_chips(choice, kToolWording)) chips.push_back(std::move(c));
+    std::vector<Watched> watched;
+    for (const std::shared_ptr<chip::Chip>& c : chips) {
+        const std::string name = chip::chip_name(chip::describe(*c));
+        watched.push_back({chip_column ? name : "", Outage(output.err, chip_column ? name + ": " : "")});
+    }
+    if (csv) {
+        csv->start();  // the chips answered: from here the file is this watch's
+        write_watch_sidecar(*csv_path, chips, chip_column, settings.interval);
+    }
     const auto row = [&](std::string_view line) {
         if (csv) return csv->write_row(line);
         output.out << line << '\n';
         require_written(output.out);
     };
-    if (!json) row(chip::kWatchHeader);
-    std::optional<chip::WatchValues> last;
-    Outage outage(output.err);
-    auto next_tick = std::chrono::steady_clock::now();
-    for (uint32_t rows = 0; !count || rows < *count; ++rows) {
-        if (rows > 0) wait_until(next_tick, signals);
-        if (signals.stop_requested()) break;
-        const chip::WatchRow reading = chip::read_watch_row(*chip);
-        if (reading.values) outage.answered();
-        else outage.failed(reading.reason);
-        row(json ? chip::json_text(reading) : chip::csv_text(reading));
-        if (csv && reading.values && reading.values != last) {
-            output.out << change_line(*reading.values) << '\n';
-            require_written(output.out);
+    if (!settings.json) row(chip::watch_header(chip_column));
+
+    chip::ChipsWatch watch(chips, settings.interval, settings.count);
+    while (!watch.done() && !signals.stop_requested()) {
+        for (const chip::Reading& reading : watch.take(kStopCheck)) {
+            Watched& w = watched.at(std::size_t(reading.chip));
+            if (reading.row.values) w.outage.answered(reading.row);
+            else w.outage.failed(reading.row);
+            row(settings.json ? chip::json_text(reading.row, w.name) : chip::csv_text(reading.row, w.name));
+            if (csv && reading.row.values && reading.row.values != w.last) {
+                output.out << (chip_column ? w.name + ": " : "") << change_line(*reading.row.values) << '\n';
+                require_written(output.out);
+            }
+            w.last = reading.row.values;
         }
-        last = reading.values;
-        next_tick = std::max(next_tick + interval, std::chrono::steady_clock::now());  // late: no burst
     }
     return Exit::ok;
 }

@@ -4,16 +4,22 @@ the tmx7410 tool, which this package does not run).
 
     import tmx7410
     print(tmx7410.detect())                      # every chip the device search finds
-    with tmx7410.open(port=0x378) as chip:       # or smbus=True, bus=7, or the first found
+    with tmx7410.open(port=0x378) as chip:       # or smbus=True, bus=7, name=..., or the first found
         chip.write("ext-temp-high", 90, celsius=True)
         print(chip.read("internal-temp", celsius=True), chip.temperatures())
         for row in chip.watch(interval=0.5, count=10):
             print(row.internal_c, row.external_c, row.status)
+    with tmx7410.open_all() as chips:            # every chip found, or open_all(["tmx7410-i2c-7-*"])
+        for row in tmx7410.watch(chips, interval=1, count=60):
+            print(row.chip, row.internal_c, row.external_c, row.status)
 
 Registers go by name as the tool takes them ("ext-temp-high", "Ext. Temp. High") or by address
 ("0x37"). The platform's settings apply as for the tool (VELA_DEVICES=virtual for the virtual
 board, VELA_COM_REGISTRY for the library's registration); with no link given, open() takes the
 TMX7410_* variables as the tool does, and else the first chip found.
+
+Chip objects may be used from several threads: each call waits for the chip's bus, so one
+transaction at a time goes over each bus and different buses work in parallel.
 
 Every failure raises a subclass of tmx7410.Error naming what failed and what to try: UsageError
 (also a ValueError: unknown register, value out of range, read-only register, a byte that reads
@@ -26,11 +32,10 @@ chip holds another value than the one written), Closed (the chip was closed).
 
 import datetime
 import json
-import time
 from typing import NamedTuple, Optional
 
 __all__ = ["Error", "UsageError", "NotFound", "NoAnswer", "LinkError", "SettingError", "Mismatch", "Closed",
-           "Find", "Row", "Chip", "detect", "open"]
+           "Find", "Row", "Chip", "Chips", "detect", "open", "open_all", "watch"]
 
 
 class Error(Exception):
@@ -83,6 +88,7 @@ class Find(NamedTuple):
     revision: int            # the Revision register
     description: str         # "printer port 0x378 (normal polarity), address 0x2E"
     line: str                # "parallel 0x378 normal 0x2E 0x20"
+    name: str                # "tmx7410-parallel-378-2e", as ``tmx7410 sensors`` names the chip
 
     def __str__(self):
         return self.line
@@ -127,34 +133,130 @@ def _number(name, value):
     return value
 
 
-def open(port=None, *, inverted=False, smbus=False, base=None, bus=None, address=None):
+def open(port=None, *, inverted=False, smbus=False, base=None, bus=None, address=None, name=None):
     """Opens one chip and gives a Chip. ``port=0x378``: the board on that parallel port
     (``inverted=True`` for a board with inverted data lines); ``smbus=True``: the chip on the
     host SMBus (``base=`` its controller's base address); ``bus=7`` (or "/dev/i2c-7", or the
-    adapter's name): the chip on that I2C adapter; ``address``: its 7-bit address (0x2E). With
-    none of them: the TMX7410_* variables as the tool reads them, else the first chip found.
-    NotFound when no TMX7410 answers there; UsageError for settings that contradict."""
+    adapter's name): the chip on that I2C adapter; ``address``: its 7-bit address (0x2E; alone,
+    the first chip found there); ``name="tmx7410-i2c-7-2f"``: the chip the search finds by that
+    name (Find.name, Chip.name). With none of them: the TMX7410_* variables as the tool reads
+    them, else the first chip found. NotFound when no TMX7410 answers there; UsageError for
+    settings that contradict."""
     if bus is not None and (isinstance(bus, bool) or not isinstance(bus, (int, str))):
         raise TypeError("bus takes a number or a name, not %s" % type(bus).__name__)
+    if name is not None and not isinstance(name, str):
+        raise TypeError("name takes a chip's name such as 'tmx7410-i2c-7-2e', not %s" % type(name).__name__)
     return Chip(_tmx7410.ChipSession(
         port=None if port is None else _number("port", port),
         inverted=bool(inverted) if port is not None or inverted else None,
         smbus=bool(smbus),
         base=None if base is None else _number("base", base),
         bus=None if bus is None else str(bus),
-        address=None if address is None else _number("address", address)))
+        address=None if address is None else _number("address", address),
+        name=name))
+
+
+class Chips(list):
+    """The chips open_all() opened, a list of Chip; ``with`` closes them all, as close() does."""
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    def close(self):
+        for chip in self:
+            chip.close()
+
+
+def _opened(link, base):
+    if isinstance(link, str):
+        return [Chip(session) for session in _tmx7410.open_chips([link], base)]
+    if isinstance(link, Find):
+        return [link.open()]
+    if isinstance(link, dict):
+        return [open(**link)]
+    raise TypeError("open_all takes chips' names ('tmx7410-i2c-7-2e'), Finds from detect() or dicts of "
+                    "open()'s keywords, not %s" % type(link).__name__)
+
+
+def open_all(links=None, *, base=None):
+    """Opens several chips and gives them as Chips (a list of Chip; ``with`` closes them all).
+    Without ``links``: every chip the search finds, in the order detect() lists them. Else a list
+    of chips' names as ``tmx7410 sensors`` prints them ("tmx7410-i2c-7-2e"; * stands for any
+    part: "tmx7410-i2c-7-*"), Finds from detect(), or dicts of open()'s keywords ({"port":
+    0x378}, {"bus": 7, "address": 0x2F}), each opened in turn. ``base``: the host SMBus
+    controller's base address for the search. Each chip is on a link of its own and may be used
+    from a thread of its own. NotFound, naming the chips found, when a name matches none; what
+    was opened before a failure is closed again."""
+    if base is not None:
+        base = _number("base", base)
+    if links is None:
+        return Chips(Chip(session) for session in _tmx7410.open_chips([], base))
+    if isinstance(links, (str, dict, Find)):
+        raise TypeError("open_all takes a list of links, not one %s: open_all([...])" % type(links).__name__)
+    chips = Chips()
+    try:
+        for link in links:
+            chips.extend(_opened(link, base))
+    except BaseException:
+        chips.close()
+        raise
+    return chips
 
 
 class Row(NamedTuple):
-    """One reading of watch(): the columns of ``tmx7410 watch``'s CSV. On a tick the chip did
-    not answer, status is "no answer" and the values are None."""
+    """One reading of watch(): the columns of ``tmx7410 watch``'s CSV, and the chip's name. On a
+    tick the chip did not answer, status is "no answer" and the values are None."""
 
-    time: datetime.datetime  # UTC
+    time: datetime.datetime  # UTC, when the reading began
     internal_c: Optional[int]
     external_c: Optional[int]
     fan_drive: Optional[int]
     interrupt_status: Optional[int]
     status: str              # "ok" or "no answer"
+    chip: Optional[str] = None  # the chip's name, as Chip.name gives it: "tmx7410-i2c-7-2e"
+
+
+def _watch_settings(interval, count):
+    longest = _tmx7410.MAX_WATCH_INTERVAL
+    if isinstance(interval, bool) or not isinstance(interval, (int, float)) or not 0 <= interval <= longest:
+        raise UsageError("interval takes seconds from 0 to %g (a day), not %r" % (longest, interval))
+    if count is not None and (isinstance(count, bool) or not isinstance(count, int) or count < 0):
+        raise UsageError("count takes a whole number, 0 or more, or None, not %r" % (count,))
+    return float(interval), count
+
+
+def watch(chips, interval=1.0, count=None):
+    """Yields a Row for every reading of CHIPS (a list of Chip, as open_all() gives them), each
+    chip read every ``interval`` seconds or as fast as its bus allows when that is slower,
+    ``count`` rows per chip (or until the loop stops), in the order they were read; ``row.chip``
+    names the chip. Chips on different buses are read in parallel, those on one bus in turn; a
+    chip that does not answer gives rows with status "no answer" and the others go on, as
+    ``tmx7410 watch --all`` does. UsageError for an interval that is not 0 to 86400 seconds (a
+    day) or a count that is not a whole number, 0 or more."""
+    interval, count = _watch_settings(interval, count)
+    if isinstance(chips, Chip):
+        raise TypeError("watch takes a list of chips, not one Chip: watch([chip]) or chip.watch()")
+    chips = list(chips)
+    for chip in chips:
+        if not isinstance(chip, Chip):
+            raise TypeError("watch takes Chip objects, not %s" % type(chip).__name__)
+    names = [chip.name for chip in chips]
+    return _rows([chip._session for chip in chips], names, interval, count)
+
+
+def _rows(sessions, names, interval, count):
+    session = _tmx7410.Watch(sessions, interval, count)
+    try:
+        while not session.done():
+            for index, ms, *values in session.take(0.05):
+                time_read = datetime.datetime.fromtimestamp(ms / 1000, datetime.timezone.utc)
+                yield Row(time_read, *values, chip=names[index])
+    finally:
+        session.stop()
 
 
 def _register(name):
@@ -192,6 +294,11 @@ class Chip:
     def link(self):
         """Where the chip is: "printer port 0x378 (normal polarity), address 0x2E"."""
         return self._session.description()
+
+    @property
+    def name(self):
+        """The chip's name as ``tmx7410 sensors`` gives it: "tmx7410-parallel-378-2e"."""
+        return self._session.name()
 
     def read(self, register, celsius=False):
         """The register's value: a byte, or with ``celsius=True`` (the measured temperatures and
@@ -242,21 +349,5 @@ class Chip:
         both temperatures, the fan drive and the interrupt status, as ``tmx7410 watch`` does. A
         tick the chip does not answer gives a row with status "no answer" and goes on. UsageError
         for an interval that is not 0 to 86400 seconds (a day) or a count that is not a whole
-        number, 0 or more."""
-        longest = _tmx7410.MAX_WATCH_INTERVAL
-        if isinstance(interval, bool) or not isinstance(interval, (int, float)) or not 0 <= interval <= longest:
-            raise UsageError("interval takes seconds from 0 to %g (a day), not %r" % (longest, interval))
-        if count is not None and (isinstance(count, bool) or not isinstance(count, int) or count < 0):
-            raise UsageError("count takes a whole number, 0 or more, or None, not %r" % (count,))
-        return self._rows(float(interval), count)
-
-    def _rows(self, interval, count):
-        next_tick = time.monotonic()
-        rows = 0
-        while count is None or rows < count:
-            if rows:
-                time.sleep(max(0.0, next_tick - time.monotonic()))
-            ms, *values = self._session.watch_row()
-            yield Row(datetime.datetime.fromtimestamp(ms / 1000, datetime.timezone.utc), *values)
-            rows += 1
-            next_tick = max(next_tick + interval, time.monotonic())  # late: no burst
+        number, 0 or more. tmx7410.watch() watches several chips at once."""
+        return watch([self], interval, count)

@@ -13,7 +13,6 @@
 #include "chip/numbers.h"
 #include "chip/register_lookup.h"
 #include "chip/register_writes.h"
-#include "chip/watch_row.h"
 
 namespace py = pybind11;
 
@@ -33,6 +32,9 @@ const chip::Wording kPythonWording{
     .base = "base=",
     .bus = "bus=",
     .address = "address=",
+    .chip = "name=",
+    .all = "tmx7410.open_all()",
+    .names = "tmx7410.detect()",
     .celsius = "celsius=True",
     .raw = "raw=True",
     .detect = "tmx7410.detect()",
@@ -60,8 +62,10 @@ uint8_t byte_for(const chip::RegisterEntry& entry, const py::int_& number, bool 
     return celsius ? chip::encode_temperature(int(value)) : uint8_t(value);
 }
 
-// Writes and reads back, each access named should the chip not answer; gives what it holds.
+// Writes and reads back, each access named should the chip not answer; gives what it holds. No
+// other thread's access comes in between.
 uint8_t write_and_read_back(chip::Chip& c, const chip::RegisterEntry& entry, uint8_t byte) {
+    const chip::BusLock bus = c.lock_bus();
     const std::string label = chip::register_label(entry);
     chip::answered(c, "writing " + hex(byte) + " to " + label, [&] { c.write(entry.address, byte); });
     return chip::answered(c, "reading back " + label, [&] { return c.read(entry.address); });
@@ -71,9 +75,6 @@ std::string mismatch_text(const chip::RegisterEntry& entry, uint8_t written, uin
     return chip::register_label(entry) + ": wrote " + hex(written) + ", the chip holds " + hex(held);
 }
 
-py::object or_none(const std::optional<chip::WatchValues>& values, auto field) {
-    return values ? py::object(py::int_((*values).*field)) : py::object(py::none());
-}
 
 }  // namespace
 
@@ -83,20 +84,22 @@ ChipSession::ChipSession(const LinkKeywords& link) {
                                     .bus = link.bus,
                                     .inverted = link.inverted,
                                     .base = link.base,
-                                    .address7 = link.address};
+                                    .address7 = link.address,
+                                    .chips = link.name ? std::vector<std::string>{*link.name} : std::vector<std::string>{}};
     chip_ = chip::connect(chip::choose_link(request, kPythonWording), kPythonWording);
 }
 
-chip::Chip& ChipSession::chip() const {
+std::shared_ptr<chip::Chip> ChipSession::held() const {
     if (!chip_) throw Failure(FailureKind::closed, "the chip has been closed; open it again with tmx7410.open()");
-    return *chip_;
+    return chip_;
 }
 
 int ChipSession::read(const std::string& name, bool celsius) {
     const chip::RegisterEntry& entry = register_named(name, celsius);
-    chip::Chip& c = chip();
+    const std::shared_ptr<chip::Chip> c = held();
+    const py::gil_scoped_release unlocked;
     const uint8_t value =
-        chip::answered(c, "reading " + chip::register_label(entry), [&] { return c.read(entry.address); });
+        chip::answered(*c, "reading " + chip::register_label(entry), [&] { return c->read(entry.address); });
     return celsius ? chip::decode_temperature(value) : value;
 }
 
@@ -106,29 +109,25 @@ void ChipSession::write(const std::string& name, const py::int_& number, bool ce
     chip::require_writable(entry);
     const uint8_t byte = byte_for(entry, number, celsius);
     if (!celsius) chip::refuse_negative_byte(entry, byte, raw, kPythonWording);
-    const uint8_t held = write_and_read_back(chip(), entry, byte);
-    if (chip::read_back_differs(entry, byte, held)) throw Failure(FailureKind::mismatch, mismatch_text(entry, byte, held));
+    const std::shared_ptr<chip::Chip> c = held();
+    const py::gil_scoped_release unlocked;
+    const uint8_t holds = write_and_read_back(*c, entry, byte);
+    if (chip::read_back_differs(entry, byte, holds)) throw Failure(FailureKind::mismatch, mismatch_text(entry, byte, holds));
 }
 
 std::pair<int, int> ChipSession::temperatures() {
-    chip::Chip& c = chip();
+    const std::shared_ptr<chip::Chip> c = held();
+    const py::gil_scoped_release unlocked;
+    const chip::BusLock bus = c->lock_bus();  // both from one moment
     const chip::TemperatureBytes t =
-        chip::answered(c, "reading the temperatures", [&] { return chip::read_temperatures(c); });
+        chip::answered(*c, "reading the temperatures", [&] { return chip::read_temperatures(*c); });
     return {chip::decode_temperature(t.internal), chip::decode_temperature(t.external)};
 }
 
-py::tuple ChipSession::watch_row() {
-    const chip::WatchRow row = chip::read_watch_row(chip());
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(row.time.time_since_epoch()).count();
-    return py::make_tuple(ms, or_none(row.values, &chip::WatchValues::internal_c),
-                          or_none(row.values, &chip::WatchValues::external_c),
-                          or_none(row.values, &chip::WatchValues::fan_drive),
-                          or_none(row.values, &chip::WatchValues::interrupt_status), std::string(row.status()));
-}
-
 std::string ChipSession::dump() {
-    chip::Chip& c = chip();
-    return chip::dump_json(chip::answered(c, "reading the registers", [&] { return chip::read_all_registers(c); }));
+    const std::shared_ptr<chip::Chip> c = held();
+    const py::gil_scoped_release unlocked;
+    return chip::dump_json(chip::answered(*c, "reading the registers", [&] { return chip::read_all_registers(*c); }));
 }
 
 py::list ChipSession::load(const std::string& json) {
@@ -138,19 +137,36 @@ py::list ChipSession::load(const std::string& json) {
     } catch (const chip::BadDump& bad) {
         chip::usage_error(std::string("load: ") + bad.what() + "; give a dump as Chip.dump() gives it");
     }
-    chip::Chip& c = chip();
-    py::list written;
+    const std::shared_ptr<chip::Chip> c = held();
     std::string mismatches;
-    for (const chip::RegisterValue& p : plan.writes) {
-        const uint8_t held = write_and_read_back(c, *p.entry, p.value);
-        written.append(py::make_tuple(chip::key_of(*p.entry), p.value));
-        if (held != p.value) mismatches += (mismatches.empty() ? "" : "; ") + mismatch_text(*p.entry, p.value, held);
+    {
+        const py::gil_scoped_release unlocked;
+        for (const chip::RegisterValue& p : plan.writes) {
+            const uint8_t holds = write_and_read_back(*c, *p.entry, p.value);
+            if (holds != p.value) mismatches += (mismatches.empty() ? "" : "; ") + mismatch_text(*p.entry, p.value, holds);
+        }
     }
     if (!mismatches.empty()) throw Failure(FailureKind::mismatch, "load: " + mismatches);
+    py::list written;
+    for (const chip::RegisterValue& p : plan.writes) written.append(py::make_tuple(chip::key_of(*p.entry), p.value));
     return written;
 }
 
-std::string ChipSession::description() const { return chip::plain_text(chip::describe(chip())); }
+std::string ChipSession::description() const { return chip::plain_text(chip::describe(*held())); }
+
+std::string ChipSession::name() const { return chip::chip_name(chip::describe(*held())); }
+
+std::vector<std::unique_ptr<ChipSession>> open_chips(const std::vector<std::string>& names, std::optional<uint32_t> base) {
+    chip::LinkRequest request;
+    request.base = base;
+    request.chips = names;
+    request.all = names.empty();
+    const chip::ChipsChoice choice = chip::choose_chips(request, true, kPythonWording);
+    std::vector<std::unique_ptr<ChipSession>> sessions;
+    for (std::unique_ptr<chip::Chip>& c : chip::connect_chips(choice, kPythonWording))
+        sessions.push_back(std::make_unique<ChipSession>(std::move(c)));
+    return sessions;
+}
 
 py::tuple detect(bool parallel, bool smbus, bool i2c) {
     chip::SearchMedia media{parallel, smbus, i2c};
@@ -172,6 +188,7 @@ py::tuple detect(bool parallel, bool smbus, bool i2c) {
         find["revision"] = revision;
         find["description"] = chip::plain_text(where);
         find["line"] = chip::detect_line(where, revision);
+        find["name"] = chip::chip_name(where);
         finds.append(find);
     }
     py::list places, causes;

@@ -48,12 +48,15 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{{"tmx7410", "get", "--port", "378", "int-"}, "int-temp-high\nint-temp-low\n"},
         CompletionCase{{"tmx7410", "-p", "378", "set", "--celsius", "ext-temp-high", "90", "int-temp-h"}, "int-temp-high\n"},
         CompletionCase{{"tmx7410", "set", "ext-temp-high", "ext"}, "\n"},  // a value goes there
-        CompletionCase{{"tmx7410", "watch", "--c"}, "--count\n--csv\n"},
+        CompletionCase{{"tmx7410", "watch", "--c"}, "--chip\n--count\n--csv\n"},
         CompletionCase{{"tmx7410", "set", "--r"}, "--raw\n"},
         CompletionCase{{"tmx7410", "sensors", "--"},
-                       "--address\n--base\n--bus\n--celsius\n--help\n--inverted\n--json\n--normal\n--port\n--smbus\n"},
+                       "--address\n--all\n--base\n--bus\n--celsius\n--chip\n--help\n--inverted\n--json\n--normal\n"
+                       "--port\n--smbus\n"},
+        CompletionCase{{"tmx7410", "watch", "--chip", "tmx7410-i2c-7-2e", "--a"}, "--address\n--all\n"},
         CompletionCase{{"tmx7410", "eeprom", ""}, "read\nwrite\n"},
-        CompletionCase{{"tmx7410", "watch", "--interval", ""}, "\n"}));
+        CompletionCase{{"tmx7410", "watch", "--interval", ""}, "\n"},
+        CompletionCase{{"tmx7410", "sensors", "--chip", ""}, "\n"}));
 
 // Every register of the map, by the name the tool gives it, and nothing else.
 TEST(CompletionRegisters, AreTheMapsNames) {

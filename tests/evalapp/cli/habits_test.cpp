@@ -54,11 +54,13 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"access":"read/write","address":58,"bits":["Bit 0","Bit 3","Bit 6","Bit 7"],"celsius":-55,)"
                  R"("key":"int-temp-low","name":"Internal Temp. low limit","value":201}]})"},
         JsonCase{{"detect", "-j", "--parallel"},
-                 R"([{"address":46,"medium":"parallel","polarity":"normal","port":888,"revision":32}])"},
-        JsonCase{{"sensors", "--json"},
-                 R"({"adapter":"printer port 0x378 (normal polarity), address 0x2E","alarms":["Ext.Temp Error"],)"
-                 R"("chip":"tmx7410-parallel-378-2e","external":{"alarm":true,"celsius":91,"high":85,"low":0},)"
-                 R"("internal":{"alarm":false,"celsius":25,"high":70,"low":-55}})"}));
+                 R"([{"address":46,"medium":"parallel","name":"tmx7410-parallel-378-2e","polarity":"normal",)"
+                 R"("port":888,"revision":32}])"},
+        // Keyed by the chip's name, as sensors -j keys its chips.
+        JsonCase{{"sensors", "--json", "--port", "378"},
+                 R"({"tmx7410-parallel-378-2e":{"adapter":"printer port 0x378 (normal polarity), address 0x2E",)"
+                 R"("alarms":["Ext.Temp Error"],"external":{"alarm":true,"celsius":91,"high":85,"low":0},)"
+                 R"("internal":{"alarm":false,"celsius":25,"high":70,"low":-55}}})"}));
 
 TEST_F(HabitsTest, SensorsReadsLikeLmSensors) {
     known_readings();
