@@ -58,12 +58,15 @@ TEST_F(SlowBusTest, TicksInsideAnotherAccessNeverInterleaveOnTheWire) {
     watcher.start(0);
 
     const std::string path = vela::test::scratch_path("slow-bus.vcd");
-    world().start_trace(path);
+    {
+        const chip::BusLock bus = chip_object().lock_bus();  // the recording starts between transactions
+        world().start_trace(path);
+    }
     for (uint8_t limit : {0x50, 0x51, 0x52}) chip_object().write(0x39, limit);
     process_events_for(20);  // and some ticks on their own
-    world().stop_trace();
     watcher.stop();
-    tab().visual_timer().stop();
+    tab().visual_timer().stop();  // the tick under way ends on the wire before the recording does
+    world().stop_trace();
 
     ASSERT_GT(ticks_inside, 0) << "no event ran inside a transfer: the test shows nothing";
     const auto transfers = vela::test::split_transfers(vela::test::decode_i2c(vela::test::read_vcd_lines(path)));
